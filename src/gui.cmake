@@ -1,0 +1,16 @@
+# The GUI: application shell, page frame, pages, dialog and look.
+add_library(vemo_gui STATIC
+  app/Application.cpp
+)
+target_include_directories(vemo_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(vemo_gui PUBLIC vemo_model vemo_device vemo_virtual vemo_juce)
+vemo_warnings(vemo_gui)
+
+juce_add_gui_app(VemoEditor
+  PRODUCT_NAME "VemoEditor"
+  VERSION 1.11
+  COMPANY_NAME "Vemo")
+target_sources(VemoEditor PRIVATE app/Main.cpp)
+target_link_libraries(VemoEditor PRIVATE vemo_gui)
+set_target_properties(VemoEditor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+vemo_warnings(VemoEditor)
