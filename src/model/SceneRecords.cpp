@@ -25,15 +25,32 @@ namespace
 
     bool isFieldBlock (int block) { return block >= 0 && block <= typeBlock; }
 
-    int readAt (const ImageBytes& image, int recordOffset, int byte)
+    // Image offset of a field of the record at recordOffset (-1: no record), whose layout maps a
+    // block and an index to a byte of the record (-1: outside it); -1 when nothing is addressed.
+    template <typename Layout>
+    int fieldOffset (int recordOffset, Layout layout, int block, int index)
     {
-        return recordOffset < 0 || byte < 0 ? 0 : image[(size_t) (recordOffset + byte)];
+        const int byte = layout (block, index & 0xFF);
+        return recordOffset < 0 || byte < 0 ? -1 : recordOffset + byte;
     }
 
-    void writeAt (ImageBytes& image, int recordOffset, int byte, int value)
+    template <typename Layout>
+    int readField (const ImageBytes& image, int recordOffset, Layout layout, int block, int index)
     {
-        if (recordOffset >= 0 && byte >= 0)
-            image[(size_t) (recordOffset + byte)] = (std::uint8_t) (value & 0xFF);
+        block &= 0xFF;
+        if (! isFieldBlock (block))
+            return block;
+        const int offset = fieldOffset (recordOffset, layout, block, index);
+        return offset < 0 ? 0 : image[(size_t) offset];
+    }
+
+    template <typename Layout>
+    void writeField (ImageBytes& image, int recordOffset, Layout layout, int block, int index, int value)
+    {
+        block &= 0xFF;
+        const int offset = isFieldBlock (block) ? fieldOffset (recordOffset, layout, block, index) : -1;
+        if (offset >= 0)
+            image[(size_t) offset] = (std::uint8_t) (value & 0xFF);
     }
 }
 
@@ -53,47 +70,32 @@ int encoderRecordOffset (int scene, int encoder)
 
 int getPadField (const ImageBytes& image, int scene, int pad, int block, int index)
 {
-    block &= 0xFF;
-    if (! isFieldBlock (block))
-        return block;
-    return readAt (image, padRecordOffset (scene & 0xFF, pad & 0xFF), padLayoutByte (block, index & 0xFF));
+    return readField (image, padRecordOffset (scene & 0xFF, pad & 0xFF), padLayoutByte, block, index);
 }
 
 void setPadField (ImageBytes& image, int scene, int pad, int block, int index, int value)
 {
-    block &= 0xFF;
-    if (isFieldBlock (block))
-        writeAt (image, padRecordOffset (scene & 0xFF, pad & 0xFF), padLayoutByte (block, index & 0xFF), value);
+    writeField (image, padRecordOffset (scene & 0xFF, pad & 0xFF), padLayoutByte, block, index, value);
 }
 
 int getEncoderField (const ImageBytes& image, int scene, int encoder, int block, int index)
 {
-    block &= 0xFF;
-    if (! isFieldBlock (block))
-        return block;
-    return readAt (image, encoderRecordOffset (scene & 0xFF, encoder & 0xFF), encoderLayoutByte (block, index & 0xFF));
+    return readField (image, encoderRecordOffset (scene & 0xFF, encoder & 0xFF), encoderLayoutByte, block, index);
 }
 
 void setEncoderField (ImageBytes& image, int scene, int encoder, int block, int index, int value)
 {
-    block &= 0xFF;
-    if (isFieldBlock (block))
-        writeAt (image, encoderRecordOffset (scene & 0xFF, encoder & 0xFF), encoderLayoutByte (block, index & 0xFF), value);
+    writeField (image, encoderRecordOffset (scene & 0xFF, encoder & 0xFF), encoderLayoutByte, block, index, value);
 }
 
 int getPedalField (const ImageBytes& image, int block, int index)
 {
-    block &= 0xFF;
-    if (! isFieldBlock (block))
-        return block;
-    return readAt (image, pedalOffset, padLayoutByte (block, index & 0xFF));
+    return readField (image, pedalOffset, padLayoutByte, block, index);
 }
 
 void setPedalField (ImageBytes& image, int block, int index, int value)
 {
-    block &= 0xFF;
-    if (isFieldBlock (block))
-        writeAt (image, pedalOffset, padLayoutByte (block, index & 0xFF), value);
+    writeField (image, pedalOffset, padLayoutByte, block, index, value);
 }
 
 int getPadField (int scene, int pad, int block, int index) { return getPadField (ConfigImage(), scene, pad, block, index); }

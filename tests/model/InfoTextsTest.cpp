@@ -15,31 +15,30 @@ struct Field
     int block, index, value;
 };
 
-ImageBytes withPad (int scene, int pad, int type, std::initializer_list<Field> fields)
+// A fresh image with one record set up through its field setter.
+template <typename Setter>
+ImageBytes withRecord (int type, std::initializer_list<Field> fields, Setter set)
 {
     auto image = freshImage();
-    setPadField (image, scene, pad, typeBlock, 0, type);
+    set (image, typeBlock, 0, type);
     for (const auto& f : fields)
-        setPadField (image, scene, pad, f.block, f.index, f.value);
+        set (image, f.block, f.index, f.value);
     return image;
+}
+
+ImageBytes withPad (int scene, int pad, int type, std::initializer_list<Field> fields)
+{
+    return withRecord (type, fields, [=] (ImageBytes& image, int block, int index, int value) { setPadField (image, scene, pad, block, index, value); });
 }
 
 ImageBytes withPedal (int type, std::initializer_list<Field> fields)
 {
-    auto image = freshImage();
-    setPedalField (image, typeBlock, 0, type);
-    for (const auto& f : fields)
-        setPedalField (image, f.block, f.index, f.value);
-    return image;
+    return withRecord (type, fields, [] (ImageBytes& image, int block, int index, int value) { setPedalField (image, block, index, value); });
 }
 
 ImageBytes withEncoder (int scene, int encoder, int type, std::initializer_list<Field> fields)
 {
-    auto image = freshImage();
-    setEncoderField (image, scene, encoder, typeBlock, 0, type);
-    for (const auto& f : fields)
-        setEncoderField (image, scene, encoder, f.block, f.index, f.value);
-    return image;
+    return withRecord (type, fields, [=] (ImageBytes& image, int block, int index, int value) { setEncoderField (image, scene, encoder, block, index, value); });
 }
 }
 
