@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 using namespace vemo;
 using namespace vemo::test;
@@ -117,14 +119,17 @@ TEST_F (ConfigFileTest, PathsThatNameNoReadableFileAreLoadFailures)
 
 TEST_F (ConfigFileTest, UnreadableFileIsALoadFailure)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "read permissions are POSIX-only";
+#else
     const auto file = fileWith (withHeader (imageSize));
-    ASSERT_TRUE (file.setReadOnly (true));
     ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0), 0);
     if (juce::FileInputStream (file).openedOk())
         GTEST_SKIP() << "this user reads files without read permission";
     auto image = patternedImage (1);
     EXPECT_EQ (readConfigFile (file, image), FileOutcome::loadFailed);
     EXPECT_EQ (image, patternedImage (1));
+#endif
 }
 
 TEST_F (ConfigFileTest, PathsThatCannotBeWrittenAreSaveFailures)
