@@ -294,15 +294,16 @@ bool PortManager::scanPorts()
         thruOutputPtr = nullptr;
         const auto& name = newOutputs[i];
         bool match = false;
-        if (! update && name.contains ("Vemo"))
-            match = true;
-        else if (update && name.startsWith ("boot_Vemo"))
-            match = true;
-        else if (! update && name.startsWith ("boot_Vemo"))
+        // A boot-loader name also contains "Vemo": it is recognised as the boot loader first.
+        if (! update && name.startsWith ("boot_Vemo"))
         {
             match = true;
             deviceInBootMode = 1;
         }
+        else if (! update && name.contains ("Vemo"))
+            match = true;
+        else if (update && name.startsWith ("boot_Vemo"))
+            match = true;
         else if (update && startsWithAny (name, { "vemo", "Kdot", "boot_KDot", "boot_Kdot", "KDot" }))
             match = true;
         else if (! update && ! siblingSeen && startsWithAny (name, { "boot_KDot", "boot_Kdot", "KDot", "Kdot", "vemo" }))
