@@ -1,0 +1,655 @@
+#include "device/MsgProcessingCenter.h"
+
+#include "device/FirmwareBuffers.h"
+#include "device/LinkState.h"
+#include "model/ConfigImage.h"
+
+#include <algorithm>
+#include <vector>
+
+using namespace vemo;
+
+namespace
+{
+// Events to the page frame.
+namespace event
+{
+    constexpr int connection = 0;
+    constexpr int currentSceneChanged = 35;
+    constexpr int firmwareVersion = 48;
+    constexpr int bootLoaderVersion = 50;
+    constexpr int padReport = 57;
+    constexpr int loading = 58;
+    constexpr int linkReset = 61;
+    constexpr int monitorOn = 63;
+    constexpr int channelMessage = 67;
+    constexpr int realTimeMessage = 68;
+    constexpr int transferFinished = 77;
+    constexpr int timeOut = 89;
+    constexpr int controlReport = 92;
+    constexpr int bootLoaderFound = 95;
+    constexpr int usb = 104;
+} // namespace event
+
+namespace request
+{
+    constexpr int curve = 39;
+    constexpr int scene = 41;
+    constexpr int globalParameters = 43;
+    constexpr int repeatParameters = 45;
+    constexpr int bootLoaderUpdate = 52;
+    constexpr int mainFirmwareUpdate = 53;
+    constexpr int factoryReset = 60;
+    constexpr int monitorMode = 62;
+    constexpr int fullSave = 66;
+    constexpr int padBank = 69;
+    constexpr int encoderBank = 71;
+    constexpr int editMode = 73;
+    constexpr int selectScene = 74;
+    constexpr int openThru = 79;
+    constexpr int setThru = 81;
+    constexpr int thruNote = 83;
+    constexpr int allScenes = 97;
+    constexpr int bankMode = 101;
+    constexpr int sceneBank = 103;
+} // namespace request
+
+constexpr int pluggedInCounter = 300;
+constexpr int connectTicksAfterPlugIn = 500;
+constexpr int connectTicksAfterDumpRequest = 400;
+constexpr int commandWaitTicks = 400;
+constexpr int commitDelayTicks = 5;
+constexpr int closingTicks = 300;
+constexpr int delayedCurveTicks = 10;
+constexpr int sceneSelectTicks = 44;
+constexpr int bootPauseTicks = 50;
+
+constexpr int sceneSelectSubCommand = 8;
+constexpr int padBankSubCommand = 9;
+constexpr int encoderBankSubCommand = 10;
+
+// One received MIDI message on its way from the input's thread to the message thread.
+class ReceivedMidi : public juce::Message
+{
+public:
+    ReceivedMidi (const std::uint8_t* data, std::size_t size, bool fromControllerIn)
+        : bytes (data, data + size), fromController (fromControllerIn) {}
+
+    const std::vector<std::uint8_t> bytes;
+    const bool fromController;
+};
+
+bool isOurSysex (const std::uint8_t* data, std::size_t size)
+{
+    return size >= 4 && data[0] == proto::sysexStart && data[1] == proto::manufacturer[0]
+        && data[2] == proto::manufacturer[1] && data[3] == proto::manufacturer[2];
+}
+
+bool isUniversalRealTime (const std::uint8_t* data, std::size_t size)
+{
+    return size >= 3 && data[0] == proto::sysexStart && data[1] == 0x7F && data[2] == 0x7F;
+}
+} // namespace
+
+MsgProcessingCenter::MsgProcessingCenter (juce::MessageListener* eventTargetIn, MidiPorts& midi, UsbPresence& usb, Hooks hooksIn)
+    : eventTarget (eventTargetIn),
+      hooks (std::move (hooksIn)),
+      portManager (midi, usb),
+      transfer (*this, ConfigImage(), SyncedImage()),
+      programmer (*this)
+{
+    resetLinkState();
+
+    portManager.hooks.deviceLost = [this] { deviceLost(); };
+    portManager.hooks.postEvent = [this] (int code, int p1) { postEvent (code, p1); };
+    portManager.hooks.showBusyWarning = [this] {
+        if (hooks.showBusyWarning)
+            hooks.showBusyWarning();
+    };
+    portManager.hooks.showThruLostDialog = [this] {
+        if (hooks.showThruLostDialog)
+            hooks.showThruLostDialog();
+    };
+    // Runs on the input's own thread: copy and hand over, never send from here.
+    portManager.hooks.midiInput = [this] (int, const juce::String& portName, const std::uint8_t* data, std::size_t size) {
+        if (data == nullptr || size == 0)
+            return;
+        const bool fromController = isControllerPortName (portName);
+        if (inputDelivery == InputDelivery::direct)
+            handleReceived (data, size, fromController);
+        else
+            postMessage (new ReceivedMidi (data, size, fromController));
+    };
+
+    startTicking();
+}
+
+MsgProcessingCenter::~MsgProcessingCenter()
+{
+    stopTicking();
+    // The farewell goes out only on a usable output; a gone one is no reason for a warning box.
+    portManager.hooks.showBusyWarning = nullptr;
+    if (portManager.canSendToDevice())
+    {
+        portManager.sendToDevice (buildEditModeMessage (0));
+        portManager.sendToDevice (buildMonitorModeMessage (1));
+    }
+}
+
+void MsgProcessingCenter::startTicking() { timer.startTimer (tickMilliseconds); }
+
+void MsgProcessingCenter::stopTicking() { timer.stopTimer(); }
+
+void MsgProcessingCenter::postEvent (int code, int p1, int p2, int p3)
+{
+    post (eventTarget, code, p1, p2, p3);
+    if (hooks.eventPosted)
+        hooks.eventPosted (code, p1, p2, p3);
+}
+
+bool MsgProcessingCenter::sendToDevice (const SysexMessage& message)
+{
+    if (message.empty())
+        return false;
+    return portManager.sendToDevice (message);
+}
+
+void MsgProcessingCenter::sendParameter (int subCommand, int value)
+{
+    sendToDevice (buildParameterValueMessage (subCommand, value));
+}
+
+//==============================================================================
+void MsgProcessingCenter::handleMessage (const juce::Message& message)
+{
+    if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
+        handleRequest (m->code, m->p1, m->p2, m->p3);
+    else if (auto* r = dynamic_cast<const ReceivedMidi*> (&message))
+        handleReceived (r->bytes.data(), r->bytes.size(), r->fromController);
+}
+
+void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
+{
+    switch (code)
+    {
+        case request::curve:
+            if (curveRequestSkips == 0)
+            {
+                curveRequestSkips = 1;
+                return;
+            }
+            if (p2 == 0)
+            {
+                delayedCurveIndex = p1;
+                delayedCurveCountdown = delayedCurveTicks;
+            }
+            else
+            {
+                transfer.startCurve (p1, true);
+            }
+            return;
+
+        case request::scene:
+            if (transfer.state().allScenes || selectRequestSkips < 2)
+                return;
+            if (sceneRequestSkips == 0)
+            {
+                sceneRequestSkips = 1;
+                return;
+            }
+            sceneSelectPending = p1 + 1;
+            if (p3 == 0)
+            {
+                sceneSelectPending = 0;
+                transfer.startSingleScene (p1);
+            }
+            else
+            {
+                transfer.saveScene (p1);
+            }
+            return;
+
+        case request::globalParameters:
+            if (p1 == 0)
+                transfer.stepGlobalParameters();
+            else
+                transfer.sendStoreCommand();
+            return;
+
+        case request::repeatParameters:
+            if (p1 == 0)
+                transfer.stepRepeatParameters();
+            else
+                transfer.sendStoreCommand();
+            return;
+
+        case request::bootLoaderUpdate:
+            firmwareKind = p1;
+            sendToDevice (buildFirmwareCommand (fw::bootLoaderStart));
+            commandTimeout = commandWaitTicks;
+            return;
+
+        case request::mainFirmwareUpdate:
+            firmwareKind = p1;
+            if (! sendToDevice (buildFirmwareCommand (fw::enterBoot)))
+                return;
+            if (deviceInBootMode.load() != 0)
+                return;
+            expectBootPort = 1;
+            portManager.forgetKnownPortNames();
+            portManager.stopDeviceInput();
+            bootWaitTicks = bootPauseTicks;
+            connectTimeoutArmed = false;
+            commandTimeout = commandWaitTicks;
+            return;
+
+        case request::factoryReset:
+            padReportsEnabled = 0;
+            if (! sendToDevice (buildCommand (p1 == 0 ? proto::resetAllSettings : proto::resetUserCurves)))
+                return;
+            portManager.forgetKnownPortNames();
+            postEvent (event::connection, 0);
+            commandTimeout = commandWaitTicks;
+            connectTimeoutArmed = false;
+            return;
+
+        case request::monitorMode:
+            if (p1 == monitorMode)
+                return;
+            if (! sendToDevice (buildMonitorModeMessage (p1)))
+                return;
+            monitorMode = p1;
+            if (p1 == 0)
+            {
+                monitorModeAnnounced = false;
+            }
+            else if (! monitorModeAnnounced)
+            {
+                postEvent (event::monitorOn);
+                monitorModeAnnounced = true;
+            }
+            return;
+
+        case request::fullSave:
+            transfer.startFullSave (p1);
+            return;
+
+        case request::padBank:
+            if (sendToDevice (buildParameterValueMessage (padBankSubCommand, p1)))
+                ConfigImage()[padBankOffset] = (std::uint8_t) p1;
+            return;
+
+        case request::encoderBank:
+            if (sendToDevice (buildParameterValueMessage (encoderBankSubCommand, p1)))
+                ConfigImage()[encoderBankOffset] = (std::uint8_t) p1;
+            return;
+
+        case request::editMode:
+            sendToDevice (buildEditModeMessage (p1));
+            return;
+
+        case request::selectScene:
+            if (selectRequestSkips < 2)
+            {
+                ++selectRequestSkips;
+                return;
+            }
+            sendParameter (sceneSelectSubCommand, wire::sceneToWire (p1));
+            return;
+
+        case request::openThru:
+            portManager.openThruPort (p1);
+            return;
+
+        case request::setThru:
+            portManager.setThru (p1 != 0);
+            return;
+
+        case request::thruNote:
+            if (portManager.thruActive())
+            {
+                const std::uint8_t note[] = { 0x90, (std::uint8_t) (p2 & 0x7F), (std::uint8_t) (p1 & 0x7F) };
+                portManager.sendToThru (note, sizeof (note));
+            }
+            return;
+
+        case request::allScenes:
+            transfer.startAllScenes();
+            return;
+
+        case request::bankMode:
+            sendToDevice (buildBankMessage (proto::bankModeSubCommand, p1));
+            return;
+
+        case request::sceneBank:
+            sendToDevice (buildBankMessage (proto::sceneBankSubCommand, p1));
+            return;
+
+        default:
+            return;
+    }
+}
+
+//==============================================================================
+void MsgProcessingCenter::handleReceived (const std::uint8_t* data, std::size_t size, bool fromController)
+{
+    if (data == nullptr || size == 0)
+        return;
+
+    if (isOurSysex (data, size))
+    {
+        handleDeviceMessage (data, size);
+        return;
+    }
+
+    if (isUniversalRealTime (data, size))
+    {
+        if (fromController)
+            postEvent (event::realTimeMessage, size > 3 ? data[3] : 0, size > 4 ? data[4] : 0);
+        forwardThru (data, std::min<std::size_t> (size, 6), fromController);
+        return;
+    }
+
+    if ((size == 2 || size == 3) && established)
+    {
+        if (fromController)
+            postEvent (event::channelMessage, data[0], data[1], size == 3 ? data[2] : 0);
+        // Programme change and channel pressure have one data byte; never read past the message.
+        const std::size_t length = (data[0] >= 0xC0 && data[0] <= 0xDF) ? 2 : 3;
+        forwardThru (data, std::min (length, size), fromController);
+    }
+}
+
+void MsgProcessingCenter::forwardThru (const std::uint8_t* data, std::size_t size, bool fromController)
+{
+    if (! portManager.thruActive())
+        return;
+    if (fromController)
+        portManager.sendToThru (data, size);
+    else
+        portManager.sendToDevice (data, size);
+}
+
+void MsgProcessingCenter::handleDeviceMessage (const std::uint8_t* data, std::size_t size)
+{
+    const Received r = parseAndApply (data, size, ConfigImage(), SyncedImage(), currentSceneBuffer);
+    switch (r.kind)
+    {
+        case ReceivedKind::parameter:
+            commandTimeout = 0;
+            if (r.subCommand == proto::currentSceneSubCommand && r.applied)
+                postEvent (event::currentSceneChanged);
+            return;
+
+        case ReceivedKind::acknowledgement:
+            silentTicks = 0;
+            transfer.acknowledge (r.ackByte6, r.ackByte7);
+            return;
+
+        case ReceivedKind::endOfDump:
+            commitCountdown = commitDelayTicks;
+            return;
+
+        case ReceivedKind::padReport:
+            handlePadReport (r);
+            return;
+
+        case ReceivedKind::controlReport:
+            postEvent (event::controlReport, r.reportNumber);
+            return;
+
+        case ReceivedKind::firmwareReply:
+            handleFirmwareReply (r);
+            return;
+
+        default:
+            return;
+    }
+}
+
+void MsgProcessingCenter::handlePadReport (const Received& r)
+{
+    if (r.padV == 0)
+    {
+        // A release: end the note on the Thru port.
+        if (portManager.thruActive())
+        {
+            const std::uint8_t noteOff[] = { 0x90, (std::uint8_t) r.padA, 0x00 };
+            portManager.sendToThru (noteOff, sizeof (noteOff));
+        }
+        return;
+    }
+    if (padReportsEnabled.load() != 0)
+        postEvent (event::padReport, r.padB, r.padV - 2, r.padA);
+}
+
+void MsgProcessingCenter::handleFirmwareReply (const Received& r)
+{
+    if (r.firmwareCode == fw::versionReport || r.firmwareCode == fw::bootLoaderVersionReport)
+    {
+        if (r.payloadSize >= 2)
+            postEvent (r.firmwareCode == fw::versionReport ? event::firmwareVersion : event::bootLoaderVersion,
+                       r.payload[0], r.payload[1]);
+        return;
+    }
+    if (programmer.handleReply (r.firmwareCode, r.payload.data(), r.payloadSize))
+        silentTicks = 0;
+}
+
+//==============================================================================
+void MsgProcessingCenter::tick()
+{
+    if (delayedCurveCountdown != 0 && --delayedCurveCountdown == 0)
+        transfer.startCurve (delayedCurveIndex, false);
+
+    if (commandTimeout != 0 && --commandTimeout == 0)
+    {
+        postEvent (event::timeOut);
+        // The pass it was guarding will not be finished; its late replies must not restart it.
+        programmer.abandon();
+    }
+
+    watchAcknowledgements();
+
+    if (connectTimeoutArmed && --connectTimeout <= 0)
+    {
+        postEvent (event::timeOut);
+        connectTimeoutArmed = false;
+        return;
+    }
+
+    if (commitCountdown != 0 && --commitCountdown == 0)
+        commitDump();
+
+    if (closingCountdown != 0)
+    {
+        --closingCountdown;
+        runClosingStep();
+    }
+
+    if (sceneSelectPending != 0 && sceneSelectCountdown != 0 && --sceneSelectCountdown == 0)
+    {
+        sendParameter (sceneSelectSubCommand, sceneSelectPending);
+        sceneSelectPending = 0;
+    }
+
+    if (bootWaitTicks.load() != 0)
+    {
+        if (bootWaitTicks.load() == bootPauseTicks)
+        {
+            if (expectBootPort.load() == 0)
+            {
+                postEvent (event::connection, 0);
+                portManager.forgetOutputs();
+            }
+            postEvent (event::linkReset, 0, 1, 1);
+        }
+        --bootWaitTicks;
+        return;
+    }
+
+    checkUsbPresence();
+
+    const int counter = connectionCounter.load();
+    if (counter == 0)
+        return;
+    if (counter != pluggedInCounter)
+    {
+        ++connectionCounter;
+        return;
+    }
+
+    if (portManager.scanPorts())
+        decideAfterScan();
+}
+
+void MsgProcessingCenter::watchAcknowledgements()
+{
+    if (! transfer.waitingForAcknowledgement() && ! programmer.waitingForReply())
+    {
+        silentTicks = 0;
+        return;
+    }
+    if (++silentTicks < acknowledgeTimeoutTicks)
+        return;
+    // A controller that stopped acknowledging would otherwise leave the transfer waiting for ever.
+    silentTicks = 0;
+    postEvent (event::timeOut);
+    abandonWaitingTransfers();
+}
+
+void MsgProcessingCenter::abandonWaitingTransfers()
+{
+    transfer.abandonAll();
+    programmer.abandon();
+}
+
+void MsgProcessingCenter::commitDump()
+{
+    SyncedImage() = ConfigImage();
+    // The controller's unsaved edits of its current scene show as unsaved changes.
+    copyCurrentSceneInto (currentSceneBuffer, ConfigImage(), ConfigImage()[currentSceneOffset]);
+    postEvent (event::loading, 100);
+    postEvent (event::connection, 1);
+    padReportsEnabled = 1;
+    sendToDevice (buildEditModeMessage (1));
+    connectTimeoutArmed = false;
+    sendToDevice (buildMonitorModeMessage (monitorMode));
+    established = true;
+}
+
+void MsgProcessingCenter::runClosingStep()
+{
+    const auto& synced = SyncedImage();
+    switch (closingCountdown)
+    {
+        case 299: sendParameter (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])); break;
+        case 200: sendParameter (padBankSubCommand, synced[padBankOffset]); break;
+        case 100: transfer.startSingleScene (0); break;
+        case 1: sendParameter (encoderBankSubCommand, synced[encoderBankOffset]); break;
+        case 0: postEvent (event::transferFinished, transfer.state().saveArgument, 0, 1); break;
+        default: break;
+    }
+}
+
+void MsgProcessingCenter::checkUsbPresence()
+{
+    if (! portManager.usbDevicePresent())
+    {
+        portManager.usbPresent = false;
+        if (connectionCounter.load() == 0)
+            return;
+        if (! established)
+        {
+            connectionCounter = 0;
+            // Pulled out while loading: the next plug-in must read the configuration again.
+            handshakeSent = false;
+            commitCountdown = 0;
+        }
+        postEvent (event::usb, 1);
+        SyncedImage() = ConfigImage();
+        connectTimeoutArmed = false;
+        portManager.forgetKnownPortNames();
+        return;
+    }
+
+    portManager.usbPresent = true;
+    if (connectionCounter.load() == 0)
+    {
+        postEvent (event::usb, 0);
+        connectionCounter = pluggedInCounter;
+        connectTimeoutArmed = true;
+        connectTimeout = connectTicksAfterPlugIn;
+    }
+}
+
+void MsgProcessingCenter::decideAfterScan()
+{
+    const bool updating = inFirmwareUpdateMode();
+    const bool bootMode = deviceInBootMode.load() != 0;
+    const bool sibling = portManager.siblingSeen;
+
+    if (! updating && ! bootMode && ! sibling && ! handshakeSent)
+    {
+        connectTimeoutArmed = true;
+        connectTimeout = connectTicksAfterDumpRequest;
+        postEvent (event::loading, 1, 1);
+        transfer.resetGlobalParameters();
+        sendToDevice (buildCommand (proto::dumpKind));
+        handshakeSent = true;
+    }
+    else if (! updating && bootMode && ! sibling)
+    {
+        postEvent (event::bootLoaderFound, 1);
+        connectTimeoutArmed = false;
+        established = true;
+    }
+    else if (! updating && ! bootMode && sibling)
+    {
+        sendToDevice (buildFirmwareCommand (fw::enterBoot));
+        postEvent (event::bootLoaderFound, 1);
+        portManager.siblingSeen = false;
+        connectTimeoutArmed = false;
+        established = true;
+    }
+    else if (updating && ! bootMode)
+    {
+        sendToDevice (buildFirmwareCommand (fw::enterBoot));
+        postEvent (event::bootLoaderFound, 0);
+        connectTimeoutArmed = false;
+        portManager.siblingSeen = false;
+        established = true;
+    }
+}
+
+void MsgProcessingCenter::deviceLost()
+{
+    if (portManager.usbPresent)
+        return;
+    if (! inFirmwareUpdateMode())
+        postEvent (event::connection, 0);
+    portManager.outputWasUsable = false;
+    portManager.forgetOutputs();
+    postEvent (event::linkReset, 0, 1, 0);
+    SyncedImage() = ConfigImage();
+    deviceInBootMode = 0;
+    curveRequestSkips = 0;
+    commitCountdown = 0;
+    established = false;
+    handshakeSent = false;
+    connectionCounter = 0;
+}
+
+//==============================================================================
+void MsgProcessingCenter::fullSaveFinished (int saveArgument)
+{
+    postEvent (event::transferFinished, saveArgument, 0, 0);
+}
+
+void MsgProcessingCenter::allScenesChainWritten() { closingCountdown = closingTicks; }
+
+void MsgProcessingCenter::singleSceneWritten()
+{
+    if (sceneSelectPending != 0)
+        sceneSelectCountdown = sceneSelectTicks;
+}

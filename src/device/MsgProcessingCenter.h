@@ -1,0 +1,143 @@
+#pragma once
+
+#include "device/CustomMessage.h"
+#include "device/FirmwareProgrammer.h"
+#include "device/MidiPorts.h"
+#include "device/PortManager.h"
+#include "device/Protocol.h"
+#include "device/TransferEngine.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// The device link: watches for the controller, opens its ports, reads its configuration, runs the
+// acknowledged transfers and the firmware update, forwards MIDI Thru, and reports everything to
+// the page frame as numbered events. Requests arrive as posted CCustomMessages; all state lives on
+// the message thread. A 20 ms timer drives tick().
+class MsgProcessingCenter : public juce::MessageListener,
+                            private vemo::TransferEngine::Link,
+                            private vemo::FirmwareProgrammer::Link
+{
+public:
+    // What only the GUI can do, and what tests watch. Unset hooks do nothing.
+    struct Hooks
+    {
+        std::function<void()> showBusyWarning;     // the asynchronous "Warning:" box
+        std::function<void()> showThruLostDialog;  // the modal "MIDI thru lost" question
+        // Called with every event as it is posted to the event target, on the message thread.
+        std::function<void (int code, int p1, int p2, int p3)> eventPosted;
+    };
+
+    // How received MIDI reaches the handler. `posted` copies each message on the input's thread
+    // and handles it on the message thread; `direct` handles it inside the input callback, for
+    // ports that deliver on the message thread (deterministic tests).
+    enum class InputDelivery
+    {
+        posted,
+        direct
+    };
+
+    static constexpr int tickMilliseconds = 20;
+    static constexpr int acknowledgeTimeoutTicks = 400;
+
+    MsgProcessingCenter (juce::MessageListener* eventTarget, vemo::MidiPorts& midi, vemo::UsbPresence& usb, Hooks hooks = {});
+    ~MsgProcessingCenter() override;
+
+    // Requests from the page frame (posted CCustomMessages), and the received MIDI it posts itself.
+    void handleMessage (const juce::Message& message) override;
+    void handleRequest (int code, int p1 = 0, int p2 = 0, int p3 = 0);
+
+    // One 20 ms step of the supervisor. The timer only calls this; tests call it directly.
+    void tick();
+    void startTicking();
+    void stopTicking();
+
+    // The message-thread handler of one received MIDI message.
+    void handleReceived (const std::uint8_t* data, std::size_t size, bool fromController);
+    void setInputDelivery (InputDelivery delivery) { inputDelivery = delivery; }
+
+    // State, for the page frame and for tests.
+    bool isConnectionEstablished() const { return established; }
+    bool isHandshakeSent() const { return handshakeSent; }
+    bool isConnectTimeoutArmed() const { return connectTimeoutArmed; }
+    int connectTimeoutTicks() const { return connectTimeout; }
+    int commandTimeoutTicks() const { return commandTimeout; }
+    int commitCountdownTicks() const { return commitCountdown; }
+    int closingCountdownTicks() const { return closingCountdown; }
+    int ticksWithoutAcknowledgement() const { return silentTicks; }
+    int monitorModeSent() const { return monitorMode; }
+    const vemo::TransferEngine& transfers() const { return transfer; }
+    const vemo::FirmwareProgrammer& firmware() const { return programmer; }
+    vemo::PortManager& ports() { return portManager; }
+    const vemo::CurrentSceneBuffer& currentScene() const { return currentSceneBuffer; }
+
+private:
+    class TickTimer : public juce::Timer
+    {
+    public:
+        explicit TickTimer (MsgProcessingCenter& ownerIn) : owner (ownerIn) {}
+        void timerCallback() override { owner.tick(); }
+
+    private:
+        MsgProcessingCenter& owner;
+    };
+
+    // TransferEngine::Link and FirmwareProgrammer::Link
+    bool sendToDevice (const vemo::SysexMessage& message) override;
+    bool connectionEstablished() const override { return established; }
+    void fullSaveFinished (int saveArgument) override;
+    void allScenesChainWritten() override;
+    void singleSceneWritten() override;
+    void postEvent (int code, int p1 = 0, int p2 = 0, int p3 = 0) override;
+    void disarmCommandTimeout() override { commandTimeout = 0; }
+
+    void received (const std::uint8_t* data, std::size_t size, bool fromController);
+    void handleDeviceMessage (const std::uint8_t* data, std::size_t size);
+    void handleFirmwareReply (const vemo::Received& r);
+    void handlePadReport (const vemo::Received& r);
+    void forwardThru (const std::uint8_t* data, std::size_t size, bool fromController);
+
+    void commitDump();
+    void runClosingStep();
+    void checkUsbPresence();
+    void decideAfterScan();
+    void deviceLost();
+    void watchAcknowledgements();
+    void abandonWaitingTransfers();
+    void sendParameter (int subCommand, int value);
+
+    juce::MessageListener* eventTarget;
+    Hooks hooks;
+    vemo::PortManager portManager;
+    vemo::TransferEngine transfer;
+    vemo::FirmwareProgrammer programmer;
+    vemo::CurrentSceneBuffer currentSceneBuffer;
+    std::atomic<InputDelivery> inputDelivery { InputDelivery::posted };
+
+    bool established = false;
+    bool handshakeSent = false;
+    bool connectTimeoutArmed = false;
+    int connectTimeout = 0;
+    int commandTimeout = 0;
+    int commitCountdown = 0;
+    int closingCountdown = 0;
+    int delayedCurveCountdown = 0;
+    int delayedCurveIndex = 0;
+    int sceneSelectPending = 0;
+    int sceneSelectCountdown = 0;
+    int monitorMode = 0;
+    bool monitorModeAnnounced = false;
+    int curveRequestSkips = 0;
+    int sceneRequestSkips = 0;
+    int selectRequestSkips = 0;
+    // Ticks a transfer or a firmware pass has waited for its acknowledgement.
+    int silentTicks = 0;
+
+    TickTimer timer { *this };
+
+    JUCE_DECLARE_NON_COPYABLE (MsgProcessingCenter)
+};

@@ -1,0 +1,344 @@
+#include "device/TransferEngine.h"
+
+namespace vemo
+{
+namespace
+{
+    constexpr int octaveSubCommand = 2;
+    constexpr int repeatClockSubCommand = 12;
+    constexpr int octaveOffset = 9;
+    constexpr int repeatClockOffset = 277;
+    constexpr int sceneSelectSubCommand = 8;
+    constexpr int fullSaveScenesStep = 2;
+    constexpr int fullSaveCurvesStep = 50;
+    constexpr int fullSaveFirstCurveStoreStep = 51;
+    constexpr int fullSaveSceneSelectStep = 55;
+    constexpr int fullSaveLastStep = 56;
+
+    int globalStepSubCommand (int step) { return step <= 6 ? step + 1 : step + 11; }
+
+    // The store commands share their byte with others (32 + 62 would be a factory reset), so a
+    // scene or curve outside the image sends nothing.
+    SysexMessage sceneStoreMessage (int scene)
+    {
+        return scene >= 0 && scene < sceneCount ? buildCommand (proto::sceneStoreBase + scene) : SysexMessage {};
+    }
+
+    SysexMessage curveStoreMessage (int curve)
+    {
+        return curve >= 0 && curve < proto::curveCount ? buildCommand (proto::curveStoreBase + curve) : SysexMessage {};
+    }
+
+    int repeatStepSubCommand (int step)
+    {
+        static constexpr int subs[] = { 11, 12, 15, 13, 14, 16, 87, 17 };
+        return subs[step];
+    }
+} // namespace
+
+TransferEngine::TransferEngine (Link& linkIn, const ImageBytes& configIn, const ImageBytes& syncedIn)
+    : link (linkIn), config (configIn), synced (syncedIn)
+{
+}
+
+void TransferEngine::acknowledge (int byte6, int byte7)
+{
+    if (s.storeAfterSceneStore)
+    {
+        s.storeAfterSceneStore = false;
+        sendStoreCommand();
+        return;
+    }
+    if (s.fullSaveStep != 0)
+    {
+        fullSaveStep();
+        return;
+    }
+    if (s.curveStoreState == 2)
+    {
+        s.curveStoreState = 0;
+        link.sendToDevice (curveStoreMessage (s.curveStoreCurve));
+    }
+    if (s.curvePart != 0 || s.allCurves)
+    {
+        if (! link.connectionEstablished())
+            abandonForLostConnection();
+        else
+            curveStep();
+        return;
+    }
+    if (s.globalStep != 0 || s.globalChain)
+    {
+        if (! link.connectionEstablished())
+        {
+            abandonForLostConnection();
+            return;
+        }
+        // The controller echoes the octave it took; a different echo means it needs it again.
+        // The image byte goes out masked to seven bits, so that is what the echo must match.
+        const int octaveSent = wire::octaveToWire (config[octaveOffset]) & 0x7F;
+        if (s.globalStep == 2 && ! (byte6 == octaveSubCommand && byte7 == octaveSent))
+            s.globalStep = 1;
+        globalStep();
+        return;
+    }
+    if (s.control != 0 || s.sceneInProgress)
+    {
+        if (! link.connectionEstablished())
+        {
+            abandonForLostConnection();
+            return;
+        }
+        s.sceneInProgress = false;
+        sceneStep();
+        return;
+    }
+    if (s.repeatStep != 0 || s.repeatChain)
+    {
+        if (! link.connectionEstablished())
+        {
+            abandonForLostConnection();
+            return;
+        }
+        const int clockSent = config[repeatClockOffset] & 0x7F;
+        if (s.repeatStep == 2 && ! (byte6 == repeatClockSubCommand && byte7 == clockSent))
+            s.repeatStep = 1;
+        repeatStep();
+    }
+}
+
+void TransferEngine::sceneStep()
+{
+    const int n = s.control;
+    if (n <= proto::pedalControl)
+    {
+        link.sendToDevice (buildSceneRecordMessage (config, s.scene, n));
+        ++s.control;
+        if (n < proto::pedalControl || s.fullSave)
+            return;
+
+        if (s.allScenes)
+        {
+            ++s.scene;
+            s.control = 0;
+            s.sceneInProgress = true;
+            if (s.scene >= sceneCount)
+            {
+                // The chain goes on with the four curves.
+                s.allScenes = false;
+                s.sceneInProgress = false;
+                s.curvePart = 0;
+                s.curve = 0;
+                s.allCurves = true;
+            }
+        }
+        else
+        {
+            s.control = 0;
+            link.singleSceneWritten();
+        }
+        return;
+    }
+    if (n == sceneStoreControl && s.fullSave)
+    {
+        link.sendToDevice (sceneStoreMessage (s.scene));
+        ++s.scene;
+        s.control = 0;
+        s.sceneInProgress = true;
+        if (s.scene >= sceneCount)
+        {
+            s.allScenes = false;
+            s.sceneInProgress = false;
+        }
+    }
+}
+
+void TransferEngine::curveStep()
+{
+    link.sendToDevice (buildCurveDataMessage (config, s.curve, s.curvePart));
+    ++s.curvePart;
+    if (s.curvePart < proto::curveParts)
+        return;
+
+    s.curvePart = 0;
+    if (s.fullSave)
+    {
+        if (++s.curve >= proto::curveCount)
+            s.fullSaveStep = fullSaveFirstCurveStoreStep;
+    }
+    else if (s.allCurves)
+    {
+        if (++s.curve >= proto::curveCount)
+        {
+            s.curve = 0;
+            s.allCurves = false;
+            s.globalChain = true;
+        }
+    }
+    else
+    {
+        s.curve = 0;
+        if (s.curveStoreState == 1)
+            s.curveStoreState = 2;
+    }
+}
+
+void TransferEngine::globalStep()
+{
+    if (s.globalStep > lastGlobalStep)
+        return;
+    if (! link.sendToDevice (buildParameterMessage (config, globalStepSubCommand (s.globalStep))))
+        return;
+    if (s.globalStep < lastGlobalStep)
+    {
+        ++s.globalStep;
+        return;
+    }
+    s.globalStep = 0;
+    if (s.globalChain)
+    {
+        s.globalChain = false;
+        s.repeatChain = true;
+    }
+}
+
+void TransferEngine::repeatStep()
+{
+    if (s.repeatStep > lastRepeatStep)
+        return;
+    if (! link.sendToDevice (buildParameterMessage (config, repeatStepSubCommand (s.repeatStep))))
+        return;
+    if (s.repeatStep < lastRepeatStep)
+    {
+        ++s.repeatStep;
+        return;
+    }
+    s.repeatStep = 0;
+    if (s.repeatChain)
+    {
+        s.repeatChain = false;
+        link.allScenesChainWritten();
+    }
+}
+
+void TransferEngine::fullSaveStep()
+{
+    const int step = s.fullSaveStep;
+    if (step == 1)
+    {
+        sendStoreCommand();
+        s.fullSaveStep = fullSaveScenesStep;
+    }
+    else if (step < fullSaveCurvesStep)
+    {
+        sceneStep();
+        if (s.scene >= sceneCount)
+            s.fullSaveStep = fullSaveCurvesStep;
+    }
+    else if (step == fullSaveCurvesStep)
+    {
+        curveStep();
+    }
+    else if (step < fullSaveSceneSelectStep)
+    {
+        link.sendToDevice (curveStoreMessage (step - fullSaveFirstCurveStoreStep));
+        ++s.fullSaveStep;
+    }
+    else if (step == fullSaveSceneSelectStep)
+    {
+        link.sendToDevice (buildParameterValueMessage (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])));
+        s.fullSaveStep = fullSaveLastStep;
+    }
+    else
+    {
+        s.fullSaveStep = 0;
+        s.fullSave = false;
+        link.fullSaveFinished (s.saveArgument);
+    }
+}
+
+void TransferEngine::startSingleScene (int scene)
+{
+    s.scene = scene;
+    s.control = 0;
+    sceneStep();
+}
+
+void TransferEngine::saveScene (int scene)
+{
+    s.scene = scene;
+    s.control = 0;
+    link.sendToDevice (sceneStoreMessage (scene));
+    s.storeAfterSceneStore = true;
+}
+
+void TransferEngine::startCurve (int curve, bool storeAfterwards)
+{
+    s.curve = curve;
+    s.curvePart = 0;
+    curveStep();
+    if (storeAfterwards)
+    {
+        s.curveStoreState = 1;
+        s.curveStoreCurve = curve;
+    }
+}
+
+void TransferEngine::stepGlobalParameters() { globalStep(); }
+
+void TransferEngine::stepRepeatParameters() { repeatStep(); }
+
+void TransferEngine::sendStoreCommand() { link.sendToDevice (buildCommand (proto::storeCommand)); }
+
+void TransferEngine::startFullSave (int saveArgument)
+{
+    s.scene = 0;
+    s.control = 0;
+    s.curve = 0;
+    s.fullSave = true;
+    s.fullSaveStep = 1;
+    s.saveArgument = saveArgument;
+    fullSaveStep();
+}
+
+void TransferEngine::startAllScenes()
+{
+    s.scene = 0;
+    s.allScenes = true;
+    s.sceneInProgress = false;
+    s.curvePart = 0;
+    s.control = 0;
+    s.allCurves = false;
+    s.fullSave = false;
+    s.curve = 0;
+    sceneStep();
+}
+
+bool TransferEngine::waitingForAcknowledgement() const
+{
+    return s.storeAfterSceneStore || s.fullSaveStep != 0 || s.curveStoreState == 2
+        || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain
+        || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
+}
+
+void TransferEngine::abandonAll()
+{
+    const int saveArgument = s.saveArgument;
+    s = State {};
+    s.saveArgument = saveArgument;
+}
+
+void TransferEngine::resetGlobalParameters()
+{
+    s.globalStep = 0;
+    s.globalChain = false;
+}
+
+void TransferEngine::abandonForLostConnection()
+{
+    s.curvePart = 0;
+    s.globalStep = 0;
+    s.control = 0;
+    s.repeatStep = 0;
+}
+} // namespace vemo

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "device/Protocol.h"
+#include "model/ConfigImage.h"
+
+namespace vemo
+{
+// The acknowledgement-driven transfers: one message goes out, the controller acknowledges it,
+// the acknowledgement sends the next. Scenes, curves, the global parameters, the repeat
+// parameters, the full save that chains them, and the all-scenes chain.
+class TransferEngine
+{
+public:
+    // What the engine needs from the device link.
+    class Link
+    {
+    public:
+        virtual ~Link() = default;
+        // Sends after the output check; false when nothing was sent.
+        virtual bool sendToDevice (const SysexMessage& message) = 0;
+        virtual bool connectionEstablished() const = 0;
+        // A full save has sent its last message and had it acknowledged.
+        virtual void fullSaveFinished (int saveArgument) = 0;
+        // The repeat parameters of an all-scenes chain are written: the closing phase begins.
+        virtual void allScenesChainWritten() = 0;
+        // A single scene has been sent completely.
+        virtual void singleSceneWritten() = 0;
+    };
+
+    // The transfer fields, all 0 at start.
+    struct State
+    {
+        int scene = 0;              // transfer scene, 48 = done
+        int control = 0;            // next control message of the scene, 0..69
+        bool allScenes = false;
+        bool sceneInProgress = false;
+
+        int curve = 0;
+        int curvePart = 0;
+        bool allCurves = false;
+        int curveStoreState = 0;    // 1: waiting for the curve's end, 2: for the next acknowledgement
+        int curveStoreCurve = 0;
+
+        bool storeAfterSceneStore = false;
+
+        int globalStep = 0;         // 0..75
+        bool globalChain = false;
+        int repeatStep = 0;         // 0..7
+        bool repeatChain = false;
+
+        int fullSaveStep = 0;       // 1..56 while a full save runs
+        bool fullSave = false;
+        int saveArgument = 0;
+    };
+
+    static constexpr int lastGlobalStep = 75;
+    static constexpr int lastRepeatStep = 7;
+    static constexpr int sceneStoreControl = 69;
+
+    TransferEngine (Link& link, const ImageBytes& config, const ImageBytes& synced);
+
+    // One acknowledgement (30 7C) with its bytes 6 and 7 (-1 when absent): advances exactly one
+    // running transfer, chosen in a fixed order.
+    void acknowledge (int byte6, int byte7);
+
+    // Starting the sequences (requests of the page frame).
+    void startSingleScene (int scene);
+    void saveScene (int scene);                       // scene store, then the store command
+    void startCurve (int curve, bool storeAfterwards);
+    void stepGlobalParameters();
+    void stepRepeatParameters();
+    void sendStoreCommand();
+    void startFullSave (int saveArgument);
+    void startAllScenes();
+
+    // A transfer would advance on the next acknowledgement: the engine is waiting for one.
+    bool waitingForAcknowledgement() const;
+
+    // Forgets every running transfer (its acknowledgement will not come).
+    void abandonAll();
+    // A new connection starts the global-parameter sequence afresh.
+    void resetGlobalParameters();
+
+    const State& state() const { return s; }
+
+private:
+    // One message of each sequence per call.
+    void sceneStep();
+    void curveStep();
+    void globalStep();
+    void repeatStep();
+    void fullSaveStep();
+    // A transfer found the connection not established.
+    void abandonForLostConnection();
+
+    Link& link;
+    const ImageBytes& config;
+    const ImageBytes& synced;
+    State s;
+};
+} // namespace vemo
