@@ -66,15 +66,18 @@ FileOutcome saveConfigFile (const juce::File& file, const ImageBytes& image)
     if (file == juce::File() || file.isDirectory())
         return FileOutcome::saveFailed;
 
-    juce::FileOutputStream out (file);
-    if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed())
-        return FileOutcome::saveFailed;
-
-    // A full disk must not pass for a saved file.
-    if (! out.write (image.data(), image.size()))
-        return FileOutcome::saveFailed;
-    out.flush();
-    return out.getStatus().wasOk() ? FileOutcome::saved : FileOutcome::saveFailed;
+    // Written beside the target and moved over it only when complete, so a failed save
+    // (full disk, pulled drive) leaves the earlier file as it was.
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (image.data(), image.size()))
+            return FileOutcome::saveFailed;
+        out.flush();
+        if (out.getStatus().failed())
+            return FileOutcome::saveFailed;
+    }
+    return temporary.overwriteTargetFileWithTemporary() ? FileOutcome::saved : FileOutcome::saveFailed;
 }
 
 FileOutcome saveConfigFile (const juce::File& file) { return saveConfigFile (file, ConfigImage()); }

@@ -29,7 +29,7 @@ FileOutcome readConfigFile (const juce::File& file, ImageBytes& image);
 FileOutcome loadConfigFile (const juce::File& file, ImageBytes& edited, ImageBytes& synced);
 FileOutcome loadConfigFile (const juce::File& file);
 
-// Writes the whole image, creating or truncating the file.
+// Writes the whole image; the file is replaced only once the new content is complete.
 FileOutcome saveConfigFile (const juce::File& file, const ImageBytes& image);
 FileOutcome saveConfigFile (const juce::File& file);
 

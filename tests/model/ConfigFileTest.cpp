@@ -184,3 +184,14 @@ TEST (ConfigFileTexts, OutcomesAndFileNames)
     EXPECT_EQ (fileNameForLabel ("/home/me/live.vemo"), "live.vemo");
     EXPECT_EQ (fileNameForLabel ("live.vemo"), "live.vemo");
 }
+
+TEST_F (ConfigFileTest, SavingLeavesOnlyTheTargetFileBehind)
+{
+    const auto file = fileWith (std::vector<std::uint8_t> (100, 0x22));
+    ASSERT_EQ (saveConfigFile (file, patternedImage (3)), FileOutcome::saved);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    auto loaded = freshImage();
+    ASSERT_EQ (readConfigFile (file, loaded), FileOutcome::loaded);
+    EXPECT_EQ (loaded, patternedImage (3));
+}
