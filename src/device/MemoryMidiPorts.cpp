@@ -103,23 +103,17 @@ namespace
 MemoryMidiPorts::MemoryMidiPorts() : shared (std::make_shared<Shared>()) {}
 MemoryMidiPorts::~MemoryMidiPorts() = default;
 
-juce::String MemoryMidiPorts::addInput (const juce::String& name, juce::String identifier)
+juce::String MemoryMidiPorts::addPort (const juce::String& name, juce::String identifier, bool isInput)
 {
     if (identifier.isEmpty())
-        identifier = "in:" + name;
+        identifier = (isInput ? "in:" : "out:") + name;
     std::lock_guard<std::recursive_mutex> g (shared->lock);
-    shared->ports.push_back ({ { name, identifier }, true, false });
+    shared->ports.push_back ({ { name, identifier }, isInput, false });
     return identifier;
 }
 
-juce::String MemoryMidiPorts::addOutput (const juce::String& name, juce::String identifier)
-{
-    if (identifier.isEmpty())
-        identifier = "out:" + name;
-    std::lock_guard<std::recursive_mutex> g (shared->lock);
-    shared->ports.push_back ({ { name, identifier }, false, false });
-    return identifier;
-}
+juce::String MemoryMidiPorts::addInput (const juce::String& name, juce::String identifier) { return addPort (name, std::move (identifier), true); }
+juce::String MemoryMidiPorts::addOutput (const juce::String& name, juce::String identifier) { return addPort (name, std::move (identifier), false); }
 
 void MemoryMidiPorts::renamePort (const juce::String& identifier, const juce::String& newName)
 {

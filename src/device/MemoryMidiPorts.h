@@ -49,6 +49,8 @@ public:
     struct Shared;
 
 private:
+    juce::String addPort (const juce::String& name, juce::String identifier, bool isInput);
+
     std::shared_ptr<Shared> shared;
 };
 } // namespace vemo
