@@ -193,6 +193,7 @@ bool VirtualController::deliverOne (Lock& lock)
         return false;
     auto message = std::move (outbox.front());
     outbox.pop_front();
+    changed.notify_all(); // waitUntilIdle
     if (message.epoch != epoch)
         return true;
 
