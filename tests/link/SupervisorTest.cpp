@@ -1,0 +1,476 @@
+#include "device/LinkState.h"
+#include "device/MemoryMidiPorts.h"
+#include "device/MsgProcessingCenter.h"
+#include "device/UsbPresence.h"
+#include "link/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace vemo;
+using namespace vemo::linktest;
+
+namespace
+{
+const Bytes dumpRequest = hex ("F0 00 20 54 30 7F F7");
+const Bytes endOfDump = dumpRequest;
+const Bytes acknowledgement = hex ("F0 00 20 54 30 7C F7");
+
+// The device link against in-memory ports and a USB list the test sets; replies are injected by
+// the test and handled at once, ticks are driven by the test.
+class Supervisor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetImage (ConfigImage());
+        resetImage (SyncedImage());
+        MsgProcessingCenter::Hooks hooks;
+        hooks.eventPosted = [this] (int c, int a, int b, int d) { events.add (c, a, b, d); };
+        hooks.showBusyWarning = [this] { ++busyWarnings; };
+        hooks.showThruLostDialog = [this] { ++thruLostDialogs; };
+        link = std::make_unique<MsgProcessingCenter> (nullptr, midi, usb, hooks);
+        link->stopTicking();
+        link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
+    }
+
+    void TearDown() override
+    {
+        link.reset();
+        resetLinkState();
+    }
+
+    void plugIn (const juce::String& name = "Vemo MIDI 1")
+    {
+        in = midi.addInput (name);
+        out = midi.addOutput (name);
+        usb.paths = "usb#vid_2fc6&pid_0036#1-2";
+    }
+
+    void pullOut()
+    {
+        midi.removePort (in);
+        midi.removePort (out);
+        usb.paths = {};
+    }
+
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            link->tick();
+    }
+
+    void fromController (const Bytes& m) { midi.inject (in, m); }
+    std::vector<Bytes> sent() const { return midi.sentMessages (out); }
+    Bytes lastSent() const
+    {
+        auto s = sent();
+        return s.empty() ? Bytes {} : s.back();
+    }
+
+    void connect()
+    {
+        plugIn();
+        ticks (1);
+        ASSERT_EQ (lastSent(), dumpRequest);
+        fromController (endOfDump);
+        ticks (5);
+        ASSERT_TRUE (link->isConnectionEstablished());
+        events.clear();
+        midi.clearSent();
+    }
+
+    MemoryMidiPorts midi;
+    FakeUsbPresence usb;
+    EventLog events;
+    int busyWarnings = 0;
+    int thruLostDialogs = 0;
+    juce::String in, out;
+    std::unique_ptr<MsgProcessingCenter> link;
+};
+
+TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
+{
+    plugIn();
+    ticks (1);
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 104, 0, 0, 0 }, { 58, 1, 1, 0 } }));
+    EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
+
+    fromController (hex ("F0 00 20 54 30 00 02 24 F7"));          // octave 36: index 3
+    fromController (hex ("F0 00 20 54 30 00 08 03 F7"));          // current scene 2
+    fromController (hex ("F0 00 20 54 30 03 43 01 05 F7"));       // stored scene 2, control 66
+    fromController (hex ("F0 00 20 54 30 62 43 01 09 F7"));       // unsaved edit of the current scene
+    fromController (endOfDump);
+    ticks (4);
+    EXPECT_EQ (events.count (0), 0);
+    EXPECT_FALSE (link->isConnectionEstablished());
+    ticks (1);
+    EXPECT_EQ (events.all().back(), (Event { 0, 1, 0, 0 }));
+    EXPECT_TRUE (events.has ({ 58, 100, 0, 0 }));
+    EXPECT_TRUE (link->isConnectionEstablished());
+    EXPECT_EQ (padReportsEnabled.load(), 1);
+
+    // Synced holds what the controller stored; the current-scene edit shows as unsaved.
+    EXPECT_EQ (SyncedImage()[9], 3);
+    EXPECT_EQ (SyncedImage()[1308 + 2], 5);
+    EXPECT_EQ (ConfigImage()[1308 + 2], 9);
+    EXPECT_TRUE (hasUnsavedChanges());
+
+    const auto s = sent();
+    ASSERT_EQ (s.size(), 3u);
+    EXPECT_EQ (s[1], hex ("F0 00 20 54 30 7B 01 F7"));
+    EXPECT_EQ (s[2], hex ("F0 00 20 54 02 00 F7"));
+
+    // The connection is not read again while it lasts.
+    ticks (100);
+    EXPECT_EQ (sent().size(), 3u);
+    EXPECT_EQ (events.count (89), 0);
+}
+
+TEST_F (Supervisor, TimeOutsWhileConnecting)
+{
+    struct Case
+    {
+        const char* what;
+        bool ports;
+        int ticksToTimeOut;
+    };
+    for (auto c : { Case { "dump request unanswered", true, 400 }, Case { "no controller output", false, 500 } })
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        midi.removeAllPorts();
+        events.clear();
+        SetUp();
+        if (c.ports)
+            plugIn();
+        else
+            usb.paths = "usb#vid_2fc6&pid_0036#1-2";
+        ticks (1); // plugged in (and, with ports, the dump request)
+        ticks (c.ticksToTimeOut - 1);
+        EXPECT_EQ (events.count (89), 0);
+        ticks (1);
+        EXPECT_EQ (events.count (89), 1);
+        ticks (600);
+        EXPECT_EQ (events.count (89), 1);
+    }
+}
+
+TEST_F (Supervisor, UnpluggingWhileConnectedResetsTheLink)
+{
+    connect();
+    ConfigImage()[500] = 42; // an unsaved edit
+    pullOut();
+    ticks (1);
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 104, 1, 0, 0 }, { 0, 0, 0, 0 }, { 61, 0, 1, 0 } }));
+    EXPECT_EQ (SyncedImage(), ConfigImage());
+    EXPECT_FALSE (link->isConnectionEstablished());
+    EXPECT_EQ (connectionCounter.load(), 0);
+    ticks (10);
+    EXPECT_EQ (events.all().size(), 3u);
+
+    // Plugged in again, it is read again.
+    midi.clearSent();
+    plugIn();
+    ticks (1);
+    EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
+}
+
+TEST_F (Supervisor, UnpluggingWhileLoadingReadsAgainOnReplug)
+{
+    plugIn();
+    ticks (1);
+    pullOut();
+    ticks (1);
+    EXPECT_EQ (events.all().back(), (Event { 104, 1, 0, 0 }));
+    midi.clearSent();
+    plugIn();
+    ticks (1);
+    EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
+    EXPECT_TRUE (events.has ({ 58, 1, 1, 0 }));
+}
+
+TEST_F (Supervisor, FirstRequestsOfThreeKindsAreSkipped)
+{
+    connect();
+    // Curves: the first request after start-up does nothing; the second sends (p2 != 0 now).
+    link->handleRequest (39, 1, 1);
+    EXPECT_TRUE (sent().empty());
+    link->handleRequest (39, 1, 1);
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (sent()[0][5], 0x65);
+    midi.clearSent();
+
+    // p2 = 0 waits ten ticks.
+    link->handleRequest (39, 2, 0);
+    for (int i = 0; i < 8; ++i)
+        fromController (acknowledgement); // finish curve 1 and its store
+    midi.clearSent();
+    ticks (9);
+    EXPECT_TRUE (sent().empty());
+    ticks (1);
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (sent()[0][5], 0x66);
+    for (int i = 0; i < 8; ++i)
+        fromController (acknowledgement);
+    midi.clearSent();
+
+    // Scenes wait for two scene selections, then skip one request more.
+    link->handleRequest (41, 5, 0, 0);
+    link->handleRequest (74, 3);
+    link->handleRequest (41, 5, 0, 0);
+    link->handleRequest (74, 3);
+    EXPECT_TRUE (sent().empty());
+    link->handleRequest (74, 3);
+    EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 30 00 08 04 F7") });
+    midi.clearSent();
+    link->handleRequest (41, 5, 0, 0);
+    EXPECT_TRUE (sent().empty());
+    link->handleRequest (41, 5, 0, 0);
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (sent()[0][5], 6);
+}
+
+TEST_F (Supervisor, CurveSkipIsRearmedByDisconnection)
+{
+    connect();
+    link->handleRequest (39, 0, 1);
+    link->handleRequest (39, 0, 1);
+    EXPECT_EQ (sent().size(), 1u);
+    for (int i = 0; i < 9; ++i)
+        fromController (acknowledgement);
+    pullOut();
+    ticks (1);
+    plugIn();
+    ticks (1);
+    fromController (endOfDump);
+    ticks (5);
+    midi.clearSent();
+    link->handleRequest (39, 0, 1);
+    EXPECT_TRUE (sent().empty());
+}
+
+TEST_F (Supervisor, SimpleRequestsSendTheirMessage)
+{
+    connect();
+    struct Case
+    {
+        int code, p1;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        { 69, 2, "F0 00 20 54 30 00 09 02 F7" },
+        { 71, 1, "F0 00 20 54 30 00 0A 01 F7" },
+        { 73, 0, "F0 00 20 54 30 7B 00 F7" },
+        { 101, 1, "F0 00 20 54 30 00 72 01 F7" },
+        { 103, 2, "F0 00 20 54 30 00 73 02 F7" },
+        { 43, 1, "F0 00 20 54 30 31 F7" },
+        { 45, 1, "F0 00 20 54 30 31 F7" },
+        { 52, 1, "F0 00 20 54 29 30 F7" },
+        { 60, 0, "F0 00 20 54 30 70 F7" },
+        { 60, 1, "F0 00 20 54 30 6F F7" },
+    };
+    for (auto& c : cases)
+    {
+        midi.clearSent();
+        link->handleRequest (c.code, c.p1);
+        EXPECT_EQ (toHex (lastSent()), c.bytes) << c.code;
+    }
+    EXPECT_EQ (ConfigImage()[39146], 2);
+    EXPECT_EQ (ConfigImage()[39147], 1);
+}
+
+TEST_F (Supervisor, MonitorModeIsSentOnChangeAndAnnouncedOnce)
+{
+    connect();
+    link->handleRequest (62, 0); // unchanged: nothing
+    EXPECT_TRUE (sent().empty());
+    link->handleRequest (62, 1);
+    link->handleRequest (62, 2);
+    link->handleRequest (62, 2);
+    EXPECT_EQ (sent(), (std::vector<Bytes> { hex ("F0 00 20 54 02 01 F7"), hex ("F0 00 20 54 02 02 F7") }));
+    EXPECT_EQ (events.count (63), 1);
+    link->handleRequest (62, 0);
+    link->handleRequest (62, 1);
+    EXPECT_EQ (events.count (63), 2);
+    EXPECT_EQ (link->monitorModeSent(), 1);
+}
+
+TEST_F (Supervisor, RequestsWithoutOutputSkipTheirOtherWork)
+{
+    connect();
+    pullOut();
+    usb.paths = "usb#vid_2fc6&pid_0036#1-2"; // still on the bus: the link keeps its state
+    ticks (1);
+    ASSERT_EQ (link->ports().deviceOutput(), nullptr);
+    link->handleRequest (69, 2);
+    link->handleRequest (62, 1);
+    link->handleRequest (60, 0);
+    EXPECT_EQ (ConfigImage()[39146], 0);
+    EXPECT_EQ (link->monitorModeSent(), 0);
+    EXPECT_EQ (events.count (63), 0);
+    EXPECT_EQ (events.count (0), 0);
+    EXPECT_EQ (link->commandTimeoutTicks(), 0);
+    EXPECT_EQ (padReportsEnabled.load(), 0);
+    EXPECT_EQ (busyWarnings, 1); // once per loss of the output
+}
+
+TEST_F (Supervisor, FactoryResetWaitsForTheControllerToSpeak)
+{
+    connect();
+    link->handleRequest (60, 0);
+    EXPECT_TRUE (events.has ({ 0, 0, 0, 0 }));
+    ticks (200);
+    fromController (hex ("F0 00 20 54 30 00 03 05 F7")); // any parameter message clears it
+    ticks (400);
+    EXPECT_EQ (events.count (89), 0);
+    link->handleRequest (60, 1);
+    ticks (400);
+    EXPECT_EQ (events.count (89), 1);
+}
+
+TEST_F (Supervisor, MainFirmwareRequestPausesTheScan)
+{
+    connect();
+    const int usbChecks = usb.calls;
+    link->handleRequest (53, 2);
+    EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 29 03 F7") });
+    EXPECT_EQ (expectBootPort.load(), 1);
+    ticks (1);
+    // Firmware-update mode keeps the outputs: no disconnection event, only the reset.
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 61, 0, 1, 1 } }));
+    ticks (49);
+    EXPECT_EQ (usb.calls, usbChecks);
+    ticks (1);
+    EXPECT_EQ (usb.calls, usbChecks + 1);
+}
+
+TEST_F (Supervisor, MainFirmwareRequestInBootModeStartsOnTheReply)
+{
+    plugIn ("boot_Vemo MIDI 1");
+    ticks (1);
+    EXPECT_EQ (deviceInBootMode.load(), 1);
+    EXPECT_TRUE (events.has ({ 95, 1, 0, 0 }));
+    EXPECT_TRUE (sent().empty()); // no dump request to a boot loader
+    link->handleRequest (53, 2);
+    EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 29 03 F7") });
+    EXPECT_EQ (link->commandTimeoutTicks(), 0);
+    fromController (hex ("F0 00 20 54 29 03 F7"));
+    ASSERT_EQ (sent().size(), 2u);
+    EXPECT_EQ (sent()[1].size(), 42u);
+    EXPECT_EQ (sent()[1][5], 0x05);
+}
+
+TEST_F (Supervisor, ChannelAndRealTimeMessagesAndThru)
+{
+    const juce::String synth = midi.addOutput ("Synth");
+    connect();
+    // Inputs listed after the controller's are opened too.
+    const juce::String keyboard = midi.addInput ("Keys");
+    ticks (1);
+    // Not yet forwarded: Thru is off.
+    fromController (hex ("90 3C 64"));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 67, 0x90, 0x3C, 0x64 } }));
+    EXPECT_TRUE (midi.sentMessages (synth).empty());
+
+    link->handleRequest (81, 1);
+    link->handleRequest (79, 0); // "Synth" is the first output
+    ASSERT_TRUE (link->ports().thruActive());
+    fromController (hex ("C0 05"));
+    fromController (hex ("F0 7F 7F 06 02 F7"));
+    EXPECT_EQ (midi.sentMessages (synth), (std::vector<Bytes> { hex ("C0 05"), hex ("F0 7F 7F 06 02 F7") }));
+    EXPECT_TRUE (events.has ({ 67, 0xC0, 0x05, 0 }));
+    EXPECT_TRUE (events.has ({ 68, 0x06, 0x02, 0 }));
+
+    // From another input: to the controller, not to the monitor.
+    events.clear();
+    midi.inject (keyboard, hex ("B0 07 40"));
+    midi.inject (keyboard, hex ("F0 7F 7F 06 03 F7"));
+    EXPECT_EQ (sent(), (std::vector<Bytes> { hex ("B0 07 40"), hex ("F0 7F 7F 06 03 F7") }));
+    EXPECT_TRUE (events.all().empty());
+
+    // A note for the Thru port from a page.
+    link->handleRequest (83, 0x50, 0x3C);
+    EXPECT_EQ (midi.sentMessages (synth).back(), hex ("90 3C 50"));
+}
+
+TEST_F (Supervisor, ChannelMessagesNeedAnEstablishedConnection)
+{
+    plugIn();
+    ticks (1);
+    events.clear();
+    fromController (hex ("90 3C 64"));
+    EXPECT_TRUE (events.all().empty());
+}
+
+TEST_F (Supervisor, PadReports)
+{
+    const juce::String synth = midi.addOutput ("Synth");
+    plugIn();
+    ticks (1);
+    fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
+    EXPECT_EQ (events.count (57), 0); // not before the dump is committed
+    fromController (endOfDump);
+    ticks (5);
+    fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
+    EXPECT_TRUE (events.has ({ 57, 5, 0x3E, 0x24 }));
+
+    link->handleRequest (81, 1);
+    link->handleRequest (79, 0);
+    fromController (hex ("F0 00 20 54 02 02 24 05 00 F7"));
+    EXPECT_EQ (midi.sentMessages (synth), std::vector<Bytes> { hex ("90 24 00") });
+    EXPECT_EQ (events.count (57), 1);
+
+    link->handleRequest (60, 0);
+    fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
+    EXPECT_EQ (events.count (57), 1);
+}
+
+TEST_F (Supervisor, ControllerReports)
+{
+    connect();
+    fromController (hex ("F0 00 20 54 29 08 F7"));
+    fromController (hex ("F0 00 20 54 29 24 F7"));
+    fromController (hex ("F0 00 20 54 29 01 01 54 F7"));
+    fromController (hex ("F0 00 20 54 29 02 01 02 F7"));
+    fromController (hex ("F0 00 20 54 30 00 71 05 F7"));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 92, 0, 0, 0 }, { 92, 28, 0, 0 }, { 48, 1, 0x54, 0 }, { 50, 1, 2, 0 }, { 35, 0, 0, 0 } }));
+    EXPECT_EQ (ConfigImage()[39145], 4);
+    EXPECT_EQ (SyncedImage()[39145], 4);
+}
+
+TEST_F (Supervisor, FarewellBeforeThePortsClose)
+{
+    connect();
+    link.reset();
+    EXPECT_EQ (sent(), (std::vector<Bytes> { hex ("F0 00 20 54 30 7B 00 F7"), hex ("F0 00 20 54 02 01 F7") }));
+}
+
+TEST_F (Supervisor, NoFarewellAndNoWarningWithoutOutput)
+{
+    link.reset();
+    EXPECT_TRUE (midi.sentMessages (out).empty());
+    EXPECT_EQ (busyWarnings, 0);
+}
+
+TEST_F (Supervisor, StalledTransferTimesOutAndIsAbandoned)
+{
+    connect();
+    link->handleRequest (66, 0);
+    ASSERT_EQ (sent().size(), 1u);
+    // Acknowledgements keep it alive however slow they are.
+    ticks (399);
+    fromController (acknowledgement);
+    ticks (399);
+    EXPECT_EQ (events.count (89), 0);
+    ticks (1);
+    EXPECT_EQ (events.all(), (std::vector<Event> { { 89, 0, 0, 0 } }));
+    EXPECT_FALSE (link->transfers().waitingForAcknowledgement());
+    // A late acknowledgement does not bring it back.
+    const auto count = sent().size();
+    fromController (acknowledgement);
+    EXPECT_EQ (sent().size(), count);
+    ticks (1000);
+    EXPECT_EQ (events.count (89), 1);
+    EXPECT_EQ (events.count (77), 0);
+}
+} // namespace
