@@ -755,11 +755,15 @@ void VirtualController::playRecord (const PadWireRecord& r, bool down, int veloc
                 send ({ (std::uint8_t) (0x80 | ch), held.note, 0 });
             break;
         case 1:
-            held.note = d[0];
-            if (d[5] == 0)
-                send ({ (std::uint8_t) (0xB0 | ch), d[0], (std::uint8_t) (down ? 127 : 0) });
+            if (down)
+            {
+                held.note = d[0];
+                held.relative = d[5] != 0;
+            }
+            if (! held.relative)
+                send ({ (std::uint8_t) (0xB0 | ch), held.note, (std::uint8_t) (down ? 127 : 0) });
             else if (down)
-                send ({ (std::uint8_t) (0xB0 | ch), d[0], 1 });
+                send ({ (std::uint8_t) (0xB0 | ch), held.note, 1 });
             break;
         case 2:
             if (! down)

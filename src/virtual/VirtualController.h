@@ -195,8 +195,8 @@ private:
 
     struct HeldPad
     {
-        bool down = false;
-        std::uint8_t channel = 0, note = 0, type = 0, reportNote = 0;
+        bool down = false, relative = false;
+        std::uint8_t channel = 0, note = 0, type = 0, reportNote = 0; // note: the note or controller number
     };
 
     using Lock = std::unique_lock<std::mutex>;
