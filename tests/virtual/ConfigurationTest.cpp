@@ -7,14 +7,7 @@ using namespace vemo::test;
 
 namespace
 {
-struct ConfigFixture : ::testing::Test
-{
-    VirtualRig rig { VirtualController::Delivery::synchronous };
-    ControllerProbe probe { rig };
-
-    ControllerSettings working() { return rig.controller().settings (VirtualController::Memory::working); }
-    ControllerSettings stored() { return rig.controller().settings (VirtualController::Memory::stored); }
-};
+using ConfigFixture = SyncRigFixture;
 
 const Bytes plainAck = sysex ({ 0x30, 0x7C });
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "virtual/VirtualRig.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,5 +39,15 @@ private:
     std::unique_ptr<OpenMidiOutput> output;
     mutable std::mutex mutex;
     std::vector<Bytes> received;
+};
+// A synchronous rig, plugged in, with a probe on its ports.
+struct SyncRigFixture : ::testing::Test
+{
+    VirtualRig rig { VirtualController::Delivery::synchronous };
+    ControllerProbe probe { rig };
+    VirtualController& controller = rig.controller();
+
+    ControllerSettings working() const { return controller.settings (VirtualController::Memory::working); }
+    ControllerSettings stored() const { return controller.settings (VirtualController::Memory::stored); }
 };
 } // namespace vemo::test

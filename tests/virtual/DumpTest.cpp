@@ -7,10 +7,8 @@ using namespace vemo::test;
 
 namespace
 {
-struct DumpFixture : ::testing::Test
+struct DumpFixture : SyncRigFixture
 {
-    VirtualRig rig { VirtualController::Delivery::synchronous };
-    ControllerProbe probe { rig };
 
     std::vector<Bytes> dump() { return probe.exchange (sysex ({ 0x30, 0x7F })); }
 };

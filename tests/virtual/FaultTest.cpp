@@ -7,12 +7,7 @@ using namespace vemo::test;
 
 namespace
 {
-struct FaultFixture : ::testing::Test
-{
-    VirtualRig rig { VirtualController::Delivery::synchronous };
-    ControllerProbe probe { rig };
-    VirtualController& controller = rig.controller();
-};
+using FaultFixture = SyncRigFixture;
 } // namespace
 
 TEST_F (FaultFixture, SilentControllerAppliesButNeverAnswers)

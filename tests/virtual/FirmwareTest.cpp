@@ -25,11 +25,8 @@ Bytes block (int sub, int index, const std::uint8_t* data)
     return m;
 }
 
-struct FirmwareFixture : ::testing::Test
+struct FirmwareFixture : SyncRigFixture
 {
-    VirtualRig rig { VirtualController::Delivery::synchronous };
-    ControllerProbe probe { rig };
-    VirtualController& controller = rig.controller();
 
     void enterBootLoader()
     {

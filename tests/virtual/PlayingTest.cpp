@@ -7,11 +7,8 @@ using namespace vemo::test;
 
 namespace
 {
-struct PlayingFixture : ::testing::Test
+struct PlayingFixture : SyncRigFixture
 {
-    VirtualRig rig { VirtualController::Delivery::synchronous };
-    ControllerProbe probe { rig };
-    VirtualController& controller = rig.controller();
 
     std::vector<Bytes> play (const std::function<void()>& action)
     {
