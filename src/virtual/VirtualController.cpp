@@ -461,10 +461,9 @@ void VirtualController::logUnexpected (const std::uint8_t* data, std::size_t siz
 
 // ---------------------------------------------------------------- port plumbing
 
-std::optional<VirtualController::Ports> VirtualController::ports() const
+std::optional<VirtualController::Ports> VirtualController::portsLocked()
 {
-    const std::lock_guard<std::mutex> lock (mutex);
-    const_cast<VirtualController*> (this)->runDueEvents();
+    runDueEvents();
     if (currentMode != Mode::normal && currentMode != Mode::bootLoader)
         return std::nullopt;
     const bool boot = currentMode == Mode::bootLoader;
@@ -472,22 +471,29 @@ std::optional<VirtualController::Ports> VirtualController::ports() const
     return Ports { { name, inputIdentifier (boot) }, { name, outputIdentifier (boot) } };
 }
 
+std::optional<VirtualController::Ports> VirtualController::ports() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    // Due events (the end of a re-enumeration) are state the caller must see.
+    return const_cast<VirtualController*> (this)->portsLocked();
+}
+
 juce::String VirtualController::usbPaths() const
 {
     return ports() ? juce::String (usbPath) : juce::String();
 }
 
-std::uint64_t VirtualController::outputHandle (const juce::String& identifier) const
+std::uint64_t VirtualController::outputHandle (const juce::String& identifier)
 {
-    const auto p = ports();
     const std::lock_guard<std::mutex> lock (mutex);
+    const auto p = portsLocked();
     return p && p->output.identifier == identifier ? epoch : 0;
 }
 
 int VirtualController::attachListener (const juce::String& identifier, MidiBytesCallback callback)
 {
-    const auto p = ports();
     const std::lock_guard<std::mutex> lock (mutex);
+    const auto p = portsLocked();
     if (! p || p->input.identifier != identifier)
         return 0;
     const int id = nextListenerId++;

@@ -160,7 +160,7 @@ public:
     };
     std::optional<Ports> ports() const;
     juce::String usbPaths() const;
-    std::uint64_t outputHandle (const juce::String& identifier) const; // 0 when the port is absent
+    std::uint64_t outputHandle (const juce::String& identifier); // 0 when the port is absent
     void receive (std::uint64_t outputHandle, const std::uint8_t* data, std::size_t size);
     int attachListener (const juce::String& inputIdentifier, MidiBytesCallback callback); // 0 when absent
     void startListener (int id);
@@ -202,6 +202,7 @@ private:
     using Lock = std::unique_lock<std::mutex>;
 
     Millis nowLocked() const;
+    std::optional<Ports> portsLocked();
     void send (Message bytes);
     void sendAll (std::vector<Message> messages);
     void runDueEvents();
