@@ -1,28 +1,76 @@
 #!/usr/bin/env bash
 # headless-screenshot.sh EDITOR OUT.png [editor arguments...]
-# Starts the editor on a virtual display, waits until its window has settled, saves a PNG.
+# Starts the editor on its own virtual display, waits until its window has appeared and settled,
+# saves a PNG of the window and prints its path. Exits non-zero if the window never appears.
+#   VEMO_WINDOW_TITLE    the title to wait for (default "Vemo Editor (Version 1.11)")
+#   VEMO_WINDOW_TIMEOUT  seconds to wait for the window (default 60)
+#   VEMO_SCREENSHOT_INFO a file that receives the window's title, width and height
 set -euo pipefail
 editor=$1; out=$2; shift 2
+title=${VEMO_WINDOW_TITLE:-"Vemo Editor (Version 1.11)"}
+timeout=${VEMO_WINDOW_TIMEOUT:-60}
 mkdir -p "$(dirname "$out")"
-inner=$(mktemp)
-trap 'rm -f "$inner"' EXIT
-cat > "$inner" <<'INNER'
-set -u
-editor=$1; out=$2; shift 2
-"$editor" "$@" &
-pid=$!
-win=""
+
+xvfb_pid=""; editor_pid=""; fdfile=$(mktemp)
+cleanup() {
+  set +e
+  for pid in $editor_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -f "$fdfile"
+}
+trap cleanup EXIT
+trap "exit 1" INT TERM HUP
+
+# The server picks a free display itself (-displayfd), so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+xvfb_pid=$!
 for _ in $(seq 1 100); do
-  win=$(xdotool search --name "Vemo Editor" 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
+  [ -s "$fdfile" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "the virtual display did not start" >&2; exit 1; }
   sleep 0.1
 done
-if [ -z "$win" ]; then echo "the editor's window did not appear" >&2; kill $pid 2>/dev/null; exit 1; fi
-sleep 2
-import -window root "$out"
-kill $pid 2>/dev/null
-wait $pid 2>/dev/null
-exit 0
-INNER
-xvfb-run -a -s "-screen 0 1280x800x24" bash "$inner" "$editor" "$out" "$@"
+[ -s "$fdfile" ] || { echo "the virtual display did not start within 10 s" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$fdfile")"
+
+"$editor" "$@" &
+editor_pid=$!
+
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "Vemo Editor" 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+win=""
+deadline=$((SECONDS + timeout))
+while [ $SECONDS -lt $deadline ]; do
+  if ! kill -0 "$editor_pid" 2>/dev/null; then
+    wait "$editor_pid" && status=0 || status=$?
+    editor_pid=""
+    echo "the editor ended (status $status) before its window \"$title\" appeared" >&2
+    exit 1
+  fi
+  win=$(find_window) && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "the editor's window \"$title\" did not appear within $timeout s" >&2; exit 1; }
+
+# Settled: two captures in a row are the same picture (at most about 10 s).
+previous=""
+for _ in $(seq 1 40); do
+  sleep 0.25
+  current=$(import -window "$win" png:- 2>/dev/null | md5sum) || current=""
+  [ -n "$current" ] && [ "$current" = "$previous" ] && break
+  previous=$current
+done
+import -window "$win" "$out"
+
+if [ -n "${VEMO_SCREENSHOT_INFO:-}" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  printf 'title=%s\nwidth=%s\nheight=%s\n' "$(xdotool getwindowname "$win")" "$WIDTH" "$HEIGHT" > "$VEMO_SCREENSHOT_INFO"
+fi
 echo "$out"

@@ -1,9 +1,15 @@
 # The GUI: application shell, page frame, pages, dialog and look.
 add_library(vemo_gui STATIC
   app/Application.cpp
+  app/NewComponent.cpp
+  app/QuitProcedure.cpp
+  frame/MainComponent.cpp
+  ui/alertDialog_Update.cpp
+  ui/Pictures.cpp
 )
 target_include_directories(vemo_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vemo_gui PUBLIC vemo_model vemo_device vemo_virtual vemo_juce)
+target_link_libraries(vemo_gui PUBLIC vemo_model vemo_virtual vemo_juce
+                               PRIVATE vemo_resources)
 vemo_warnings(vemo_gui)
 
 juce_add_gui_app(VemoEditor

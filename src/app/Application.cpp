@@ -1,5 +1,8 @@
 #include "app/Application.h"
 
+#include "app/NewComponent.h"
+#include "app/QuitProcedure.h"
+
 void KDOT_APPApplication::initialise (const juce::String&)
 {
     mainWindow.reset();
@@ -13,7 +16,11 @@ void KDOT_APPApplication::shutdown()
 
 void KDOT_APPApplication::systemRequestedQuit()
 {
-    quit();
+    // The question sits on the window's own content, so "Yes" reaches the frame that owns the device link.
+    auto* content = mainWindow != nullptr ? mainWindow->getContentComponent() : nullptr;
+
+    if (vemo::decideQuit ([content] { return vemo::askQuitQuestion (content); }))
+        quit();
 }
 
 KDOT_APPApplication::MainWindow::MainWindow (const juce::String& title)
@@ -22,15 +29,29 @@ KDOT_APPApplication::MainWindow::MainWindow (const juce::String& title)
                       DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
-    auto* content = new juce::Component();
-    content->setSize (1200, 700);
-    setContentOwned (content, true);
+    setContentOwned (new NewComponent(), true);
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
+
+    auto* content = getContentComponent();
+    setResizeLimits (1050, 650, 65000, 65000);
+    getConstrainer()->setFixedAspectRatio (content->getWidth() / static_cast<double> (content->getHeight()));
     setVisible (true);
 }
 
 void KDOT_APPApplication::MainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}
+
+void KDOT_APPApplication::MainWindow::resized()
+{
+    DocumentWindow::resized();
+
+    if (auto* content = dynamic_cast<NewComponent*> (getContentComponent()))
+    {
+        content->setBounds (getContentComponentBorder().subtractedFrom (getLocalBounds()));
+        content->setFullScreen (isFullScreen());
+        content->resized();
+    }
 }

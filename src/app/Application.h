@@ -9,6 +9,7 @@ public:
     const juce::String getApplicationVersion() override { return "1.11"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
+    // The command line is not read: unknown arguments are ignored.
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
@@ -20,6 +21,10 @@ public:
     public:
         explicit MainWindow (const juce::String& title);
         void closeButtonPressed() override;
+        void resized() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
 private:

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# make-pictures.sh [OUTPUT_FOLDER]
+# Draws the editor's pictures with ImageMagick: plain gradients and shapes in the grey
+# (#BCBCBC) and coral (#FF7F50) palette. The results are committed under resources/pictures;
+# run this again after changing a recipe. Each picture is one `picture NAME.png SIZE ARGS...` line.
+set -euo pipefail
+out=${1:-"$(cd "$(dirname "$0")/.." && pwd)/resources/pictures"}
+mkdir -p "$out"
+
+grey='#BCBCBC'
+coral='#FF7F50'
+
+# picture NAME SIZE IMAGEMAGICK-ARGUMENTS...: the arguments start from a canvas of SIZE.
+picture() {
+  local name=$1 size=$2; shift 2
+  # No time stamps or tool comments, so that the same recipe gives the same bytes.
+  convert -size "$size" "$@" -strip -define png:exclude-chunks=date,time \
+    -define png:compression-level=9 "PNG24:$out/$name"
+}
+
+# Behind the page frame: light grey fading down to the palette grey, a coral rule along the
+# bottom and two faint coral arcs in the upper right corner.
+picture background.png 1020x710 \
+  "gradient:#DCDCDC-$grey" \
+  -fill none -stroke "$coral" -strokewidth 3 -draw "stroke-opacity 0.35 circle 1020,0 1020,260" \
+  -strokewidth 2 -draw "stroke-opacity 0.2 circle 1020,0 1020,330" \
+  -stroke none -fill "$coral" -draw "rectangle 0,702 1019,709"
+
+# Behind the question dialog: a pale grey-blue gradient with a thin coral band at the top.
+picture dialog_background.png 1020x710 \
+  "gradient:#EEF2F5-#C9D1D8" \
+  -fill "$coral" -draw "rectangle 0,0 1019,17"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vemo
+{
+// A picture embedded from resources/pictures, by its file name ("background.png").
+// Decoded once and then served from JUCE's image cache; an invalid image if there is none.
+juce::Image loadPicture (const juce::String& fileName);
+} // namespace vemo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <optional>
+
+// What the question box asks; any value other than midiThruLost and confirmation presents
+// the unsaved-changes question.
+enum class DialogMode : std::uint8_t
+{
+    quitQuestion = 0,
+    midiThruLost = 4,
+    confirmation = 6,
+};
+
+// The editor's one modal question box (400 x 200), shown in a window titled "Confirmation".
+// The result 100 is the positive answer of the mode, 0 the negative one.
+class alertDialog_Update : public juce::Component,
+                           public juce::MessageListener,
+                           public juce::Timer,
+                           public juce::Button::Listener
+{
+public:
+    static constexpr int positiveResult = 100;
+    static constexpr int negativeResult = 0;
+    static constexpr int saveCloseSeconds = 8;
+
+    // Built with a target, the dialog also remembers it for every later dialog built without one.
+    explicit alertDialog_Update (juce::MessageListener* notificationTarget = nullptr);
+    ~alertDialog_Update() override;
+
+    void setMode (DialogMode newMode);
+    DialogMode getMode() const noexcept { return mode; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void handleMessage (const juce::Message&) override {}
+
+    // One-second tick: counts the save display down and closes with 0 when it runs out.
+    void timerCallback() override;
+
+    // Ends the modal state of the dialog window holding this box with the given result.
+    // Also the way to close early from outside, e.g. when the save has finished.
+    void closeWithResult (int result);
+
+    // What closing the window or pressing Escape means: "Cancel" while a question is asked;
+    // nothing while the save is running, which ends by itself.
+    void dismiss();
+
+    // The result of the last close, if the dialog has been closed.
+    std::optional<int> getCloseResult() const noexcept { return closeResult; }
+    int getCloseCountdown() const noexcept { return closeCountdown; }
+    juce::MessageListener* getTarget() const noexcept { return target.get(); }
+
+    juce::Button& getYesButton() noexcept { return yesButton; }
+    juce::Button& getNoButton() noexcept { return noButton; }
+    juce::Button& getCancelButton() noexcept { return cancelButton; }
+    const juce::Label& getMessageLabel() const noexcept { return messageLabel; }
+
+    // The target remembered from the last dialog built with one (null once that listener is gone).
+    static juce::MessageListener* getRememberedTarget();
+
+private:
+    void showQuestion (const juce::String& text, bool withYesAndNo);
+    void startSaving();
+
+    DialogMode mode = DialogMode::quitQuestion;
+    juce::WeakReference<juce::MessageListener> target;
+    juce::Label messageLabel;
+    juce::TextButton yesButton { "Yes" };
+    juce::TextButton noButton { "No" };
+    juce::TextButton cancelButton { "Cancel" };
+    int closeCountdown = 0;
+    std::optional<int> closeResult;
+    juce::Image background;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (alertDialog_Update)
+};
+
+namespace vemo
+{
+// Shows the dialog in a modal window titled "Confirmation", centred on centreAround (or the
+// screen), and returns the result it closed with.
+int runDialogModally (alertDialog_Update& dialog, juce::Component* centreAround);
+} // namespace vemo
