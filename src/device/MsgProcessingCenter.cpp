@@ -5,6 +5,7 @@
 #include "model/ConfigImage.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace vemo;
@@ -532,7 +533,7 @@ void MsgProcessingCenter::commitDump()
 {
     SyncedImage() = ConfigImage();
     // The controller's unsaved edits of its current scene show as unsaved changes.
-    copyCurrentSceneInto (currentSceneBuffer, ConfigImage(), ConfigImage()[currentSceneOffset]);
+    applyCurrentScene();
     postEvent (event::loading, 100);
     postEvent (event::connection, 1);
     padReportsEnabled = 1;
@@ -540,6 +541,24 @@ void MsgProcessingCenter::commitDump()
     connectTimeoutArmed = false;
     sendToDevice (buildMonitorModeMessage (monitorMode));
     established = true;
+}
+
+void MsgProcessingCenter::applyCurrentScene()
+{
+    const int scene = ConfigImage()[currentSceneOffset];
+    if (scene >= sceneCount)
+        return;
+    // Replays the current-scene records onto the image rather than copying the buffer whole: a
+    // record carries only the bytes of its type, and the buffer's other bytes are left over from
+    // earlier dumps, which would show as unsaved changes that nobody made.
+    auto staging = std::make_unique<ImageBytes> (ConfigImage());
+    copyCurrentSceneInto (currentSceneBuffer, *staging, scene);
+    CurrentSceneBuffer unused;
+    for (int control = 0; control < proto::pedalControl; ++control)
+    {
+        const auto record = buildSceneRecordMessage (*staging, scene, control);
+        parseAndApply (record.data(), (std::size_t) record.size, ConfigImage(), SyncedImage(), unused);
+    }
 }
 
 void MsgProcessingCenter::runClosingStep()

@@ -102,6 +102,7 @@ private:
     void forwardThru (const std::uint8_t* data, std::size_t size, bool fromController);
 
     void commitDump();
+    void applyCurrentScene();
     void runClosingStep();
     void checkUsbPresence();
     void decideAfterScan();

@@ -1,0 +1,477 @@
+#include "device/FirmwareBuffers.h"
+#include "e2e/EndToEndRig.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace vemo;
+using namespace vemo::e2e;
+using linktest::hex;
+using linktest::toHex;
+
+namespace
+{
+#if VEMO_E2E_THREADED
+constexpr auto delivery = VirtualController::Delivery::threaded;
+// The same tests under their own names, so both programs register with CTest side by side.
+#define EndToEnd ThreadedEndToEnd
+#define FirmwareUpdate ThreadedFirmwareUpdate
+#else
+constexpr auto delivery = VirtualController::Delivery::synchronous;
+#endif
+
+constexpr int fullSaveMessages = 1 + 48 * 70 + 32 + 4 + 1;
+// Everything from the global channel to the pedal's type travels on the wire; the bytes before
+// are the header and two reserved ones, the bytes after the current scene, banks and page state.
+constexpr int wireFrom = 8;
+constexpr int wireTo = pedalTypeOffset + 1;
+
+class EndToEnd : public ::testing::Test
+{
+protected:
+    EndToEndRig rig { delivery };
+
+    std::vector<Bytes> sentSince (std::size_t first) const { return rig.ports.sentSince (first); }
+};
+
+// A random image the wire carries completely: every field inside its range, and in each record
+// only the bytes its type sends (the others are 0, as a freshly read image has them).
+ImageBytes randomWireImage (std::uint32_t seed)
+{
+    std::mt19937 random (seed);
+    auto value = [&random] (int lo, int hi) { return (std::uint8_t) std::uniform_int_distribution<int> (lo, hi) (random); };
+
+    ImageBytes image;
+    resetImage (image);
+    image[8] = value (0, 15);       // channel
+    image[9] = value (0, 7);        // octave
+    image[10] = value (0, 24);      // transpose
+    image[11] = value (0, 6);
+    for (int i = 12; i <= 18; ++i)
+        image[(std::size_t) i] = value (1, 127);
+    image[19] = value (10, 127);
+    for (int i = padTablesOffset; i < repeatFieldsOffset; ++i)
+        image[(std::size_t) i] = value (0, 127);
+    image[276] = value (0, 1);
+    image[277] = value (0, 1);
+    const int tempo = value (20, 127) + value (0, 113);
+    image[278] = (std::uint8_t) (tempo / 128);
+    image[279] = (std::uint8_t) (tempo % 128);
+    image[280] = value (0, 7);
+    image[281] = value (1, 99);
+    image[282] = value (0, 5);
+    image[283] = value (0, 1);
+    for (int i = curvesOffset; i < curvesOffset + 4 * curveSize; ++i)
+        image[(std::size_t) i] = value (1, 127);
+    for (int s = 0; s < sceneCount; ++s)
+    {
+        image[(std::size_t) (sceneControl66Offset + s)] = value (0, 127);
+        image[(std::size_t) (sceneControl67Offset + s)] = value (0, 127);
+    }
+
+    // The positions each type of a 13-byte record carries.
+    static const std::vector<int> padBytes[4] = { { 0, 1 }, { 2, 3, 4 }, { 5, 6, 7, 8, 9 }, { 10, 11 } };
+    auto padRecord = [&] (std::size_t at) {
+        const int type = value (0, 3);
+        image[at + 12] = (std::uint8_t) type;
+        for (int b : padBytes[type])
+            image[at + (std::size_t) b] = value (0, 127);
+    };
+    for (int s = 0; s < sceneCount; ++s)
+    {
+        const auto scene = (std::size_t) (scenesOffset + sceneSize * s);
+        for (int n = 0; n < 48; ++n)
+            padRecord (scene + 13 * (std::size_t) n);
+        for (int e = 0; e < 18; ++e)
+        {
+            const auto at = scene + 624 + 9 * (std::size_t) e;
+            const int type = value (0, 3);
+            image[at + 8] = (std::uint8_t) type;
+            image[at + 2 * (std::size_t) type] = value (0, 127);
+            image[at + 2 * (std::size_t) type + 1] = value (0, 127);
+        }
+    }
+    padRecord (pedalOffset);
+    return image;
+}
+
+//==============================================================================
+TEST_F (EndToEnd, PluggingInReadsTheController)
+{
+    rig.controller().plugIn();
+    // The player has edited the current scene without storing it.
+    auto working = rig.controller().settings (VirtualController::Memory::working);
+    const int current = working.currentScene();
+    working.scenes[(std::size_t) current].aftertouchMode ^= 1;
+    working.scenes[(std::size_t) current].pads[3].data[0] ^= 0x11;
+    rig.controller().setSettings (VirtualController::Memory::working, working);
+
+    rig.tick();
+    const auto events = rig.events.all();
+    ASSERT_GE (events.size(), 2u);
+    EXPECT_EQ (events[0], (Event { 104, 0, 0, 0 }));
+    EXPECT_EQ (events[1], (Event { 58, 1, 1, 0 }));
+    ASSERT_EQ (rig.ports.sentCount(), 1u);
+    EXPECT_EQ (rig.ports.sent()[0], hex ("F0 00 20 54 30 7F F7"));
+    // The stream has been applied (version reports on the way), the commit waits five ticks.
+    EXPECT_TRUE (rig.events.has ({ 48, 1, 0x53, 0 }));
+    EXPECT_TRUE (rig.events.has ({ 50, 1, 0x02, 0 }));
+    rig.tick (4);
+    EXPECT_EQ (rig.events.count (0), 0);
+    rig.tick();
+    const auto tail = rig.events.all();
+    ASSERT_GE (tail.size(), 2u);
+    EXPECT_EQ (tail[tail.size() - 2], (Event { 58, 100, 0, 0 }));
+    EXPECT_EQ (tail.back(), (Event { 0, 1, 0, 0 }));
+    EXPECT_TRUE (rig.link->isConnectionEstablished());
+
+    // Synced is the stored state; the current scene's edits show as unsaved changes.
+    const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
+    EXPECT_EQ (firstDifference (SyncedImage(), stored, wireFrom, wireTo), -1);
+    const auto edited = controllerImage (rig.controller(), VirtualController::Memory::working);
+    EXPECT_EQ (firstDifference (ConfigImage(), edited, wireFrom, wireTo), -1);
+    EXPECT_TRUE (hasUnsavedChanges());
+    EXPECT_EQ (ConfigImage()[currentSceneOffset], current);
+
+    // Edit mode on and the monitor mode follow the commit.
+    EXPECT_EQ (rig.controller().editMode(), 1);
+    EXPECT_EQ (rig.controller().monitorMode(), 0);
+}
+
+TEST_F (EndToEnd, SilentControllerTimesOut)
+{
+    rig.controller().setSilent (true);
+    rig.controller().plugIn();
+    rig.tick();
+    EXPECT_EQ (rig.ports.sentCount(), 1u); // the dump request, never answered
+    rig.tick (399);
+    EXPECT_EQ (rig.events.count (89), 0);
+    rig.tick();
+    EXPECT_EQ (rig.events.count (89), 1);
+    EXPECT_FALSE (rig.link->isConnectionEstablished());
+}
+
+TEST_F (EndToEnd, ControllerOutputThatNeverAppearsTimesOut)
+{
+    rig.ports.hideController = true;
+    rig.controller().plugIn();
+    rig.tick();
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 104, 0, 0, 0 } }));
+    rig.tick (499);
+    EXPECT_EQ (rig.events.count (89), 0);
+    rig.tick();
+    EXPECT_EQ (rig.events.count (89), 1);
+    EXPECT_EQ (rig.ports.sentCount(), 0u);
+}
+
+TEST_F (EndToEnd, UnpluggingWhileConnected)
+{
+    ASSERT_TRUE (rig.connect());
+    ConfigImage()[scenesOffset + 5] ^= 1;
+    rig.events.clear();
+    rig.controller().pullOut();
+    rig.tick();
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 104, 1, 0, 0 }, { 0, 0, 0, 0 }, { 61, 0, 1, 0 } }));
+    EXPECT_EQ (SyncedImage(), ConfigImage());
+    EXPECT_FALSE (rig.link->isConnectionEstablished());
+    rig.tick (50);
+    EXPECT_EQ (rig.events.all().size(), 3u);
+
+    // Back again: read afresh.
+    const auto before = rig.ports.sentCount();
+    ASSERT_TRUE (rig.connect());
+    EXPECT_EQ (rig.ports.sentSince (before)[0], hex ("F0 00 20 54 30 7F F7"));
+}
+
+TEST_F (EndToEnd, UnpluggingDuringAFullSave)
+{
+    ASSERT_TRUE (rig.connect());
+    rig.controller().vanishAfterReceived (500);
+    rig.events.clear();
+    rig.request (66, 0);
+    rig.tick();
+    EXPECT_TRUE (rig.events.has ({ 0, 0, 0, 0 }));
+    EXPECT_TRUE (rig.events.has ({ 61, 0, 1, 0 }));
+    // The save cannot finish: it times out instead of waiting for ever.
+    ASSERT_TRUE (rig.tickUntil ({ 89, 0, 0, 0 }, 400));
+    EXPECT_FALSE (rig.link->transfers().waitingForAcknowledgement());
+    EXPECT_EQ (rig.events.count (77), 0);
+
+    // Plugged in again, the link reads it and the old save does not resume.
+    const auto before = rig.ports.sentCount();
+    ASSERT_TRUE (rig.connect());
+    EXPECT_EQ (rig.ports.sentSince (before), (std::vector<Bytes> { hex ("F0 00 20 54 30 7F F7"), hex ("F0 00 20 54 30 7B 01 F7"), hex ("F0 00 20 54 02 00 F7") }));
+}
+
+TEST_F (EndToEnd, FullSaveSendsEveryMessageAndStoresEverything)
+{
+    ASSERT_TRUE (rig.connect());
+    ConfigImage() = randomWireImage (11);
+    const auto first = rig.ports.sentCount();
+    rig.events.clear();
+    rig.request (66, 0);
+
+    const auto sent = rig.ports.sentSince (first);
+    ASSERT_EQ (sent.size(), (std::size_t) fullSaveMessages);
+    EXPECT_EQ (sent.front(), hex ("F0 00 20 54 30 31 F7"));
+    for (int s = 0; s < 48; ++s)
+    {
+        const auto& firstRecord = sent[1 + 70 * (std::size_t) s];
+        EXPECT_EQ (firstRecord[5], s + 1);
+        EXPECT_EQ (firstRecord[6], 1);
+        EXPECT_EQ (sent[1 + 70 * (std::size_t) s + 68][6], 0x70);
+        EXPECT_EQ (sent[1 + 70 * (std::size_t) s + 69], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x32 + s), 0xF7 }));
+    }
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ (sent[1 + 48 * 70 + 32 + (std::size_t) k], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x68 + k), 0xF7 }));
+    EXPECT_EQ (sent.back()[6], 8);
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 0 } }));
+
+    // Scenes and curves are stored as written.
+    const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
+    EXPECT_EQ (firstDifference (stored, ConfigImage(), curvesOffset, pedalTypeOffset + 1), -1);
+}
+
+TEST_F (EndToEnd, AllScenesWriteEndsWithItsClosingPhase)
+{
+    ASSERT_TRUE (rig.connect());
+    ConfigImage() = randomWireImage (5);
+    SyncedImage()[currentSceneOffset] = 7;
+    SyncedImage()[padBankOffset] = 2;
+    SyncedImage()[encoderBankOffset] = 1;
+    const auto first = rig.ports.sentCount();
+    rig.events.clear();
+    rig.request (97);
+    EXPECT_EQ (rig.ports.sentCount() - first, 48u * 69 + 32 + 76 + 8);
+    EXPECT_EQ (rig.link->closingCountdownTicks(), 300);
+
+    auto sentAt = [&] (int ticks) {
+        const auto before = rig.ports.sentCount();
+        rig.tick (ticks);
+        return rig.ports.sentSince (before);
+    };
+    EXPECT_EQ (sentAt (1), std::vector<Bytes> { hex ("F0 00 20 54 30 00 08 08 F7") });
+    EXPECT_EQ (sentAt (99), std::vector<Bytes> { hex ("F0 00 20 54 30 00 09 02 F7") });
+    EXPECT_EQ (sentAt (100).size(), 69u); // scene 0 once more
+    EXPECT_EQ (sentAt (99), std::vector<Bytes> { hex ("F0 00 20 54 30 00 0A 01 F7") });
+    EXPECT_EQ (rig.events.count (77), 0);
+    rig.tick();
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 1 } }));
+
+    // Everything the chain carries is in the controller's working settings.
+    const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
+    EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
+}
+
+TEST_F (EndToEnd, NothingIsLostWritingAndReadingBack)
+{
+    for (std::uint32_t seed : { 1u, 2u, 3u })
+    {
+        SCOPED_TRACE ("seed " + std::to_string (seed));
+        if (! rig.link->isConnectionEstablished())
+        {
+            ASSERT_TRUE (rig.connect());
+        }
+        const ImageBytes written = randomWireImage (seed);
+        ConfigImage() = written;
+        rig.request (97);
+        rig.tick (300);
+        rig.request (66, 0);
+        ASSERT_EQ (rig.events.withCode (77).size(), 2u);
+        rig.events.clear();
+
+        for (auto memory : { VirtualController::Memory::working, VirtualController::Memory::stored })
+            EXPECT_EQ (firstDifference (controllerImage (rig.controller(), memory), written, wireFrom, wireTo), -1);
+
+        // Power cycle and read it into an empty editor.
+        rig.controller().pullOut();
+        rig.tick();
+        resetImage (ConfigImage());
+        resetImage (SyncedImage());
+        ASSERT_TRUE (rig.connect());
+        EXPECT_EQ (firstDifference (ConfigImage(), written, wireFrom, wireTo), -1);
+        EXPECT_EQ (firstDifference (SyncedImage(), written, wireFrom, wireTo), -1);
+        EXPECT_FALSE (hasUnsavedChanges());
+    }
+}
+
+TEST_F (EndToEnd, WrongOctaveEchoIsAnsweredWithTheOctaveAgain)
+{
+    ASSERT_TRUE (rig.connect());
+    setGlobalField (3, 5);
+    rig.controller().echoWrongOctave (1);
+    const auto first = rig.ports.sentCount();
+    rig.request (43, 0);
+    const auto sent = rig.ports.sentSince (first);
+    ASSERT_EQ (sent.size(), 77u);
+    EXPECT_EQ (sent[1], hex ("F0 00 20 54 30 00 02 3C F7"));
+    EXPECT_EQ (sent[2], hex ("F0 00 20 54 30 00 02 3C F7"));
+    EXPECT_EQ (sent[3][6], 3);
+    EXPECT_EQ (rig.controller().settings (VirtualController::Memory::working).params[2], 60);
+}
+
+TEST_F (EndToEnd, SkippedRequestsThenACurveAndASceneAreWritten)
+{
+    ASSERT_TRUE (rig.connect());
+    for (int i = 0; i < 256; ++i)
+        ConfigImage()[(std::size_t) (curvesOffset + 256 * 2 + i)] = (std::uint8_t) (i / 2);
+    auto before = rig.ports.sentCount();
+    rig.request (39, 2, 1);
+    EXPECT_EQ (rig.ports.sentCount(), before); // the first curve request is skipped
+    rig.request (39, 2, 1);
+    EXPECT_EQ (rig.ports.sentCount() - before, 9u);
+    const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
+    EXPECT_EQ (firstDifference (stored, ConfigImage(), curvesOffset + 512, curvesOffset + 768), -1);
+
+    // A scene edit: two selections and one request are skipped, the next one writes the scene.
+    ConfigImage()[(std::size_t) (scenesOffset + sceneSize * 4)] = 0x33;
+    before = rig.ports.sentCount();
+    rig.request (74, 4);
+    rig.request (74, 4);
+    rig.request (41, 4, 0, 0);
+    EXPECT_EQ (rig.ports.sentCount(), before);
+    rig.request (41, 4, 0, 0);
+    EXPECT_EQ (rig.ports.sentCount() - before, 69u);
+    const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
+    EXPECT_EQ (firstDifference (working, ConfigImage(), scenesOffset + sceneSize * 4, scenesOffset + sceneSize * 5), -1);
+}
+
+TEST_F (EndToEnd, MidiThruBothWaysAndPadReports)
+{
+    auto synth = rig.rig.virtualPorts().addOutput ("Synth");
+    auto keys = rig.rig.virtualPorts().addInput ("Keys");
+    ASSERT_TRUE (rig.connect());
+    rig.request (81, 1);
+    rig.request (79, 1); // outputs: the controller's, then "Synth"
+    ASSERT_TRUE (rig.link->ports().thruActive());
+
+    rig.events.clear();
+    rig.controller().hitPad (0, 200);
+    rig.settle();
+    const auto thru = synth->messages();
+    ASSERT_FALSE (thru.empty());
+    EXPECT_EQ (thru.front()[0] & 0xF0, 0x90);
+    EXPECT_EQ (rig.events.withCode (67).front().p1, thru.front()[0]);
+    // The pad report (monitor mode 0) becomes event 57; its release ends the note on the Thru port.
+    EXPECT_EQ (rig.events.count (57), 1);
+    EXPECT_NE (std::find (thru.begin(), thru.end(), Bytes { 0x90, (std::uint8_t) rig.events.withCode (57).front().p3, 0x00 }), thru.end());
+
+    // From another input to the controller.
+    const auto received = rig.controller().received().size();
+    keys->inject (hex ("B0 07 40"));
+    rig.settle();
+    const auto all = rig.controller().received();
+    ASSERT_EQ (all.size(), received + 1);
+    EXPECT_EQ (all.back(), hex ("B0 07 40"));
+}
+
+TEST_F (EndToEnd, RealTimerAndPostedRequests)
+{
+    if (! rig.threaded())
+        GTEST_SKIP() << "needs the controller's own thread";
+    // As in the editor: the 20 ms timer ticks, requests are posted, replies come from the
+    // controller's thread.
+    rig.link->startTicking();
+    rig.controller().plugIn();
+    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ 0, 1, 0, 0 }); }, 10000));
+    EXPECT_EQ (rig.events.all().front(), (Event { 104, 0, 0, 0 }));
+
+    const auto first = rig.ports.sentCount();
+    rig.link->postMessage (new CCustomMessage (66, 3));
+    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ 77, 3, 0, 0 }); }, 30000));
+    EXPECT_EQ (rig.ports.sentCount() - first, (std::size_t) fullSaveMessages);
+    rig.link->stopTicking();
+}
+
+//==============================================================================
+class FirmwareUpdate : public EndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        const auto main = controllerfirmware::makeMainImage ({ 1, 0x54 }, 77);
+        std::copy (main.begin(), main.end(), MainFirmwareBuffer().begin());
+        const auto boot = controllerfirmware::makeBootLoaderImage ({ 1, 0x03 }, 78);
+        std::copy (boot.begin(), boot.end(), BootLoaderBuffer().begin());
+    }
+
+    std::vector<int> progress() const
+    {
+        std::vector<int> p;
+        for (auto& e : rig.events.withCode (55))
+            p.push_back (e.p1);
+        return p;
+    }
+
+    void expectFullProgress (int blocks)
+    {
+        const auto p = progress();
+        ASSERT_EQ (p.size(), 2u * (std::size_t) (blocks - 1));
+        EXPECT_EQ (p.front(), 0);
+        EXPECT_EQ (p[(std::size_t) blocks - 2], 49);
+        EXPECT_EQ (p[(std::size_t) blocks - 1], 50);
+        EXPECT_EQ (p.back(), 99);
+        EXPECT_TRUE (std::is_sorted (p.begin(), p.end()));
+    }
+};
+
+TEST_F (FirmwareUpdate, MainFirmwareThroughTheBootSwitch)
+{
+    ASSERT_TRUE (rig.connect());
+    rig.events.clear();
+    rig.request (53, 2);
+    EXPECT_EQ (rig.ports.sent().back(), hex ("F0 00 20 54 29 03 F7"));
+    ASSERT_TRUE (rig.tickUntil ({ 54, 0, 0, 0 }, 200));
+    EXPECT_EQ (rig.events.all().front(), (Event { 61, 0, 1, 1 }));
+    EXPECT_TRUE (rig.events.has ({ 95, 0, 0, 0 }));
+    EXPECT_EQ (rig.events.count (89), 0);
+    expectFullProgress (mainFirmwareBlocks);
+    EXPECT_EQ (expectBootPort.load(), 0);
+    EXPECT_EQ (rig.controller().rejectedBlocks(), 0);
+
+    rig.controller().powerCycle();
+    EXPECT_TRUE (rig.controller().firmwareImage() == std::vector<std::uint8_t> (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end()));
+    EXPECT_TRUE ((rig.controller().reportedFirmwareVersion() == VirtualController::Version { 1, 0x54 }));
+}
+
+TEST_F (FirmwareUpdate, BootLoader)
+{
+    ASSERT_TRUE (rig.connect());
+    rig.events.clear();
+    rig.request (52, 1);
+    ASSERT_TRUE (rig.tickUntil ({ 54, 0, 0, 0 }, 20));
+    expectFullProgress (bootLoaderBlocks);
+    rig.controller().powerCycle();
+    EXPECT_TRUE (rig.controller().bootLoaderImage() == std::vector<std::uint8_t> (BootLoaderBuffer().begin(), BootLoaderBuffer().end()));
+    EXPECT_TRUE ((rig.controller().reportedBootLoaderVersion() == VirtualController::Version { 1, 0x03 }));
+}
+
+TEST_F (FirmwareUpdate, VerifyDifferenceFails)
+{
+    ASSERT_TRUE (rig.connect());
+    rig.controller().reportVerifyDifferenceAt (100);
+    rig.events.clear();
+    rig.request (53, 2);
+    ASSERT_TRUE (rig.tickUntil ({ 54, 1, 0, 0 }, 200));
+    EXPECT_EQ (progress().back(), 50 + 100 * 100 / 6400);
+    EXPECT_EQ (rig.events.count (54), 1);
+}
+
+TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
+{
+    ASSERT_TRUE (rig.connect());
+    rig.events.clear();
+    rig.onEvent = [this] (const Event& e) {
+        if (e.code == 55 && e.p1 == 20)
+            rig.controller().setSilent (true);
+    };
+    rig.request (53, 2);
+    ASSERT_TRUE (rig.tickUntil ({ 89, 0, 0, 0 }, 600));
+    EXPECT_EQ (rig.events.count (54), 0);
+    EXPECT_EQ (progress().back(), 20);
+    EXPECT_FALSE (rig.link->firmware().waitingForReply());
+    rig.tick (500);
+    EXPECT_EQ (rig.events.count (89), 1);
+}
+} // namespace
