@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include "app/Application.h"
+#include "app/NewComponent.h"
+#include "model/ConfigImage.h"
+#include "ui/alertDialog_Update.h"
+
+#include <X11/Xlib.h>
+
+namespace
+{
+// These put real windows on the screen; ./test provides a virtual one.
+class OnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+
+        // The editor's own X error handler ignores errors such as window-manager atoms missing
+        // on a bare virtual display; a test program lacks it, so it gets the same one here.
+        static const bool ignoring = [] { XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }); return true; }();
+        (void) ignoring;
+    }
+};
+
+template <typename Condition>
+void dispatchUntil (Condition done)
+{
+    for (int i = 0; i < 300 && ! done(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+double aspect (juce::Rectangle<int> r) { return r.getWidth() / static_cast<double> (r.getHeight()); }
+
+TEST_F (OnScreen, MainWindowOpensAtTheFrameSizeWithItsLimits)
+{
+    KDOT_APPApplication::MainWindow window ("Vemo Editor (Version 1.11)");
+
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (window.isUsingNativeTitleBar());
+    ASSERT_NE (dynamic_cast<NewComponent*> (window.getContentComponent()), nullptr);
+    EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), 1200);
+    EXPECT_EQ (window.getContentComponent()->getBounds().getHeight(), 700);
+
+    auto* limits = window.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 1050);
+    EXPECT_EQ (limits->getMinimumHeight(), 650);
+    EXPECT_EQ (limits->getMaximumWidth(), 65000);
+    EXPECT_EQ (limits->getMaximumHeight(), 65000);
+    EXPECT_DOUBLE_EQ (limits->getFixedAspectRatio(), 1200.0 / 700.0);
+
+    // Resizing goes through the same constrainer as the window's resize corner.
+    for (auto wanted : { juce::Rectangle<int> (50, 50, 800, 400), juce::Rectangle<int> (50, 50, 1500, 700) })
+    {
+        window.setBoundsConstrained (wanted);
+        const auto got = window.getBounds();
+        EXPECT_GE (got.getWidth(), 1050);
+        EXPECT_GE (got.getHeight(), 650);
+        EXPECT_NEAR (aspect (got), 12.0 / 7.0, 0.01) << got.toString();
+        EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), got.getWidth());
+    }
+}
+
+TEST_F (OnScreen, TheWindowsFullScreenStateReachesItsContent)
+{
+    KDOT_APPApplication::MainWindow window ("Vemo Editor (Version 1.11)");
+    auto* content = dynamic_cast<NewComponent*> (window.getContentComponent());
+    ASSERT_NE (content, nullptr);
+
+    window.setFullScreen (true);
+    dispatchUntil ([&] { return content->isFullScreen(); });
+    ASSERT_TRUE (content->isFullScreen());
+
+    // Without a window manager the window keeps its size; the letterbox maths is checked headless.
+    const auto frame = content->getMainComponent().getBounds();
+    EXPECT_EQ (frame, vemo::letterbox (content->getWidth(), content->getHeight()).toNearestInt());
+    EXPECT_NEAR (aspect (frame), 12.0 / 7.0, 0.01);
+
+    window.setFullScreen (false);
+    dispatchUntil ([&] { return ! content->isFullScreen(); });
+    EXPECT_EQ (content->getMainComponent().getBounds(), content->getLocalBounds());
+}
+
+// Runs the dialog in its real modal window; `act` runs inside the modal loop. A backstop closes
+// the window if `act` did not, so a fault ends the test instead of hanging it.
+int runModally (alertDialog_Update& dialog, std::function<void (juce::DocumentWindow&)> act, juce::String& title)
+{
+    juce::Component::SafePointer<alertDialog_Update> safe (&dialog);
+    juce::Timer::callAfterDelay (50, [safe, act, &title] {
+        if (safe != nullptr)
+            if (auto* window = safe->findParentComponentOfClass<juce::DocumentWindow>())
+            {
+                title = window->getName();
+                act (*window);
+            }
+    });
+    juce::Timer::callAfterDelay (5000, [safe] {
+        if (safe != nullptr)
+            safe->closeWithResult (-1);
+    });
+    return vemo::runDialogModally (dialog, nullptr);
+}
+
+TEST_F (OnScreen, TheConfirmationWindowReturnsWhatTheDialogClosesWith)
+{
+    juce::String title;
+
+    alertDialog_Update confirmation;
+    confirmation.setMode (DialogMode::confirmation);
+    EXPECT_EQ (runModally (confirmation, [&] (auto&) { confirmation.buttonClicked (&confirmation.getYesButton()); }, title), 100);
+    EXPECT_EQ (title, "Confirmation");
+
+    alertDialog_Update question;
+    EXPECT_EQ (runModally (question, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title), 100)
+        << "closing the question's window keeps the editor open";
+
+    alertDialog_Update reset;
+    reset.setMode (DialogMode::confirmation);
+    EXPECT_EQ (runModally (reset, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title), 0);
+}
+
+TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
+{
+    vemo::resetImage (vemo::SyncedImage());
+    juce::String title;
+    alertDialog_Update question;
+
+    const int result = runModally (question, [&] (juce::DocumentWindow& w) {
+        question.buttonClicked (&question.getYesButton());
+        w.closeButtonPressed(); // ignored while saving
+        for (int tick = 0; tick < alertDialog_Update::saveCloseSeconds; ++tick)
+            question.timerCallback();
+    }, title);
+
+    EXPECT_EQ (result, 0);
+}
+} // namespace
