@@ -126,6 +126,30 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
     EXPECT_EQ (events.count (89), 0);
 }
 
+TEST_F (Supervisor, ReadingAgainShowsNoEditsThatWereNotMade)
+{
+    plugIn();
+    ticks (1);
+    fromController (hex ("F0 00 20 54 30 00 08 01 F7"));                   // current scene 0
+    fromController (hex ("F0 00 20 54 30 62 01 07 02 11 12 13 14 15 00 F7")); // its pad 0, type 2
+    fromController (endOfDump);
+    ticks (5);
+    pullOut();
+    ticks (1);
+
+    // Next time the current scene is 1, whose pad 0 (type 0) is stored as it is in use.
+    plugIn();
+    ticks (1);
+    fromController (hex ("F0 00 20 54 30 00 08 02 F7"));
+    fromController (hex ("F0 00 20 54 30 02 01 07 00 21 22 00 00 00 00 F7"));
+    fromController (hex ("F0 00 20 54 30 62 01 07 00 21 22 00 00 00 00 F7"));
+    fromController (endOfDump);
+    ticks (5);
+    ASSERT_TRUE (link->isConnectionEstablished());
+    EXPECT_FALSE (hasUnsavedChanges());
+    EXPECT_EQ (ConfigImage()[scenesOffset + sceneSize + 1], 0x21);
+}
+
 TEST_F (Supervisor, TimeOutsWhileConnecting)
 {
     struct Case
