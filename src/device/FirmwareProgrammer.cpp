@@ -56,64 +56,58 @@ void FirmwareProgrammer::verified (int sub, int blockCount, const std::uint8_t* 
     sendBlock (sub);
 }
 
+bool FirmwareProgrammer::advance (const Passes& k, int code, const std::uint8_t* payload, int payloadSize)
+{
+    if (code == k.blockReply)
+    {
+        if (pass != k.program)
+            return false;
+        if (k.disarmOnLastBlock || block < k.blockCount - 1)
+            link.disarmCommandTimeout();
+        programmed (k.blockReply, k.blockCount, k.programmedCode, k.awaitingVerify);
+        return true;
+    }
+    if (code == k.programmedCode)
+    {
+        if (pass != k.awaitingVerify)
+            return false;
+        startPass (k.verify, k.verifyReply);
+        return true;
+    }
+    if (code == k.verifyReply)
+    {
+        if (pass != k.verify)
+            return false;
+        verified (k.verifyReply, k.blockCount, payload, payloadSize);
+        return true;
+    }
+    return false;
+}
+
 bool FirmwareProgrammer::handleReply (int code, const std::uint8_t* payload, int payloadSize)
 {
-    switch (code)
+    // The main firmware's passes; the boot loader's leave the command time-out armed when their
+    // last block is acknowledged.
+    static constexpr Passes mainPasses { fw::mainBlock, fw::mainProgrammed, fw::mainVerifyBlock, mainFirmwareBlocks,
+                                         Pass::mainProgram, Pass::mainAwaitingVerify, Pass::mainVerify, true };
+    static constexpr Passes bootLoaderPasses { fw::bootLoaderBlock, fw::bootLoaderProgrammed, fw::bootLoaderVerifyBlock, bootLoaderBlocks,
+                                               Pass::bootLoaderProgram, Pass::bootLoaderAwaitingVerify, Pass::bootLoaderVerify, false };
+
+    if (code == fw::enterBoot)
     {
-        case fw::enterBoot:
-            if (expectBootPort.load() == 0 && deviceInBootMode.load() == 0)
-                return false;
-            percent = 0;
-            expectBootPort = 0;
-            startPass (Pass::mainProgram, fw::mainBlock);
-            return true;
-
-        case fw::mainBlock:
-            if (pass != Pass::mainProgram)
-                return false;
-            link.disarmCommandTimeout();
-            programmed (fw::mainBlock, mainFirmwareBlocks, fw::mainProgrammed, Pass::mainAwaitingVerify);
-            return true;
-
-        case fw::mainProgrammed:
-            if (pass != Pass::mainAwaitingVerify)
-                return false;
-            startPass (Pass::mainVerify, fw::mainVerifyBlock);
-            return true;
-
-        case fw::mainVerifyBlock:
-            if (pass != Pass::mainVerify)
-                return false;
-            verified (fw::mainVerifyBlock, mainFirmwareBlocks, payload, payloadSize);
-            return true;
-
-        case fw::bootLoaderStart:
-            percent = 0;
-            startPass (Pass::bootLoaderProgram, fw::bootLoaderBlock);
-            return true;
-
-        case fw::bootLoaderBlock:
-            if (pass != Pass::bootLoaderProgram)
-                return false;
-            if (block < bootLoaderBlocks - 1)
-                link.disarmCommandTimeout();
-            programmed (fw::bootLoaderBlock, bootLoaderBlocks, fw::bootLoaderProgrammed, Pass::bootLoaderAwaitingVerify);
-            return true;
-
-        case fw::bootLoaderProgrammed:
-            if (pass != Pass::bootLoaderAwaitingVerify)
-                return false;
-            startPass (Pass::bootLoaderVerify, fw::bootLoaderVerifyBlock);
-            return true;
-
-        case fw::bootLoaderVerifyBlock:
-            if (pass != Pass::bootLoaderVerify)
-                return false;
-            verified (fw::bootLoaderVerifyBlock, bootLoaderBlocks, payload, payloadSize);
-            return true;
-
-        default:
+        if (expectBootPort.load() == 0 && deviceInBootMode.load() == 0)
             return false;
+        percent = 0;
+        expectBootPort = 0;
+        startPass (Pass::mainProgram, fw::mainBlock);
+        return true;
     }
+    if (code == fw::bootLoaderStart)
+    {
+        percent = 0;
+        startPass (Pass::bootLoaderProgram, fw::bootLoaderBlock);
+        return true;
+    }
+    return advance (mainPasses, code, payload, payloadSize) || advance (bootLoaderPasses, code, payload, payloadSize);
 }
 } // namespace vemo

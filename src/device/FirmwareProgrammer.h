@@ -50,6 +50,15 @@ public:
     int progress() const { return percent; }
 
 private:
+    // The replies and states of one kind of update.
+    struct Passes
+    {
+        int blockReply, programmedCode, verifyReply, blockCount;
+        Pass program, awaitingVerify, verify;
+        bool disarmOnLastBlock;
+    };
+
+    bool advance (const Passes& kind, int code, const std::uint8_t* payload, int payloadSize);
     void startPass (Pass newPass, int sub);
     void sendBlock (int sub);
     // Program reply: next block or the end-of-programming message.

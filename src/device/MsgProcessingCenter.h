@@ -113,11 +113,12 @@ private:
 
     juce::MessageListener* eventTarget;
     Hooks hooks;
+    // Read by the input callbacks, so it outlives the ports.
+    std::atomic<InputDelivery> inputDelivery { InputDelivery::posted };
     vemo::PortManager portManager;
     vemo::TransferEngine transfer;
     vemo::FirmwareProgrammer programmer;
     vemo::CurrentSceneBuffer currentSceneBuffer;
-    std::atomic<InputDelivery> inputDelivery { InputDelivery::posted };
 
     bool established = false;
     bool handshakeSent = false;

@@ -183,19 +183,22 @@ void TransferEngine::curveStep()
     }
 }
 
+bool TransferEngine::parameterStep (int& step, int lastStep, int (*subCommandOf) (int))
+{
+    if (step > lastStep || ! link.sendToDevice (buildParameterMessage (config, subCommandOf (step))))
+        return false;
+    if (step < lastStep)
+    {
+        ++step;
+        return false;
+    }
+    step = 0;
+    return true;
+}
+
 void TransferEngine::globalStep()
 {
-    if (s.globalStep > lastGlobalStep)
-        return;
-    if (! link.sendToDevice (buildParameterMessage (config, globalStepSubCommand (s.globalStep))))
-        return;
-    if (s.globalStep < lastGlobalStep)
-    {
-        ++s.globalStep;
-        return;
-    }
-    s.globalStep = 0;
-    if (s.globalChain)
+    if (parameterStep (s.globalStep, lastGlobalStep, globalStepSubCommand) && s.globalChain)
     {
         s.globalChain = false;
         s.repeatChain = true;
@@ -204,17 +207,7 @@ void TransferEngine::globalStep()
 
 void TransferEngine::repeatStep()
 {
-    if (s.repeatStep > lastRepeatStep)
-        return;
-    if (! link.sendToDevice (buildParameterMessage (config, repeatStepSubCommand (s.repeatStep))))
-        return;
-    if (s.repeatStep < lastRepeatStep)
-    {
-        ++s.repeatStep;
-        return;
-    }
-    s.repeatStep = 0;
-    if (s.repeatChain)
+    if (parameterStep (s.repeatStep, lastRepeatStep, repeatStepSubCommand) && s.repeatChain)
     {
         s.repeatChain = false;
         link.allScenesChainWritten();

@@ -89,6 +89,9 @@ private:
     void curveStep();
     void globalStep();
     void repeatStep();
+    // One message of a parameter sequence; true when its last step has just gone out. Without an
+    // output it neither sends nor advances.
+    bool parameterStep (int& step, int lastStep, int (*subCommandOf) (int));
     void fullSaveStep();
     // A transfer found the connection not established.
     void abandonForLostConnection();

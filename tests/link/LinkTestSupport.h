@@ -1,39 +1,18 @@
 #pragma once
 
+#include "device/DeviceTestHelpers.h"
 #include "device/Protocol.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
-#include <sstream>
-#include <string>
 #include <vector>
 
 namespace vemo::linktest
 {
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 
-inline Bytes hex (const std::string& text)
-{
-    Bytes out;
-    std::istringstream in (text);
-    std::string token;
-    while (in >> token)
-        out.push_back ((std::uint8_t) std::stoul (token, nullptr, 16));
-    return out;
-}
-
-inline std::string toHex (const Bytes& bytes)
-{
-    std::string s;
-    char digits[4];
-    for (auto b : bytes)
-    {
-        std::snprintf (digits, sizeof (digits), s.empty() ? "%02X" : " %02X", b);
-        s += digits;
-    }
-    return s;
-}
+using test::hex;
+using test::toHex;
 
 inline Bytes bytesOf (const SysexMessage& m) { return Bytes (m.bytes.begin(), m.bytes.begin() + m.size); }
 
