@@ -1,0 +1,404 @@
+// Runs the vemo-cli program itself against the virtual controller (--simulate).
+#include "CliOptions.h"
+#include "ConfigReport.h"
+#include "DeviceCommands.h"
+#include "model/ConfigFile.h"
+#include "model/PadResponse.h"
+#include "model/SceneRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#if ! JUCE_WINDOWS
+ #include <sys/wait.h>
+#endif
+
+using namespace vemo;
+using namespace vemo::cli;
+
+namespace
+{
+struct CliRun
+{
+    int exitCode = -1;
+    juce::String out;
+    juce::String err;
+};
+
+juce::String shellQuoted (const juce::String& text)
+{
+#if JUCE_WINDOWS
+    return "\"" + text + "\"";
+#else
+    return "'" + text.replace ("'", "'\\''") + "'";
+#endif
+}
+
+// Runs a program in `folder` with its standard output and error kept apart.
+CliRun runProgram (const juce::String& program, const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs)
+{
+    const auto out = logs.getChildFile ("stdout.txt");
+    const auto err = logs.getChildFile ("stderr.txt");
+    juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + shellQuoted (program);
+    for (auto& a : arguments)
+        command << " " << shellQuoted (a);
+    command << " >" << shellQuoted (out.getFullPathName()) << " 2>" << shellQuoted (err.getFullPathName());
+#if ! JUCE_WINDOWS
+    command << " </dev/null";
+#endif
+    const int status = std::system (command.toRawUTF8());
+    CliRun run;
+#if JUCE_WINDOWS
+    run.exitCode = status;
+#else
+    run.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 1000 + status;
+#endif
+    run.out = out.loadFileAsString();
+    run.err = err.loadFileAsString();
+    return run;
+}
+
+CliRun runCli (const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs)
+{
+    return runProgram (VEMO_CLI_PATH, folder, arguments, logs);
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+ImageBytes imageOf (const juce::File& file)
+{
+    ImageBytes image;
+    resetImage (image);
+    EXPECT_EQ (readConfigFile (file, image), FileOutcome::loaded) << file.getFullPathName();
+    return image;
+}
+
+juce::StringArray linesOf (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text.trimEnd());
+    return lines;
+}
+
+class CliEndToEnd : public ::testing::Test
+{
+protected:
+    // The factory configuration as the virtual controller reports it, and an edited copy of it
+    // that changes only values a write carries (no message types, so no hidden blocks).
+    static void SetUpTestSuite()
+    {
+        shared = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-shared", "", false);
+        shared.createDirectory();
+        const auto logs = shared.getChildFile ("logs");
+        logs.createDirectory();
+        const auto run = runCli (shared, { "--simulate", "read", "factory.vemo" }, logs);
+        ASSERT_EQ (run.exitCode, exitOk) << run.err;
+
+        factory = imageOf (shared.getChildFile ("factory.vemo"));
+        edited = factory;
+        setPadField (edited, 2, 4, padNote, 0, 5);
+        setPadField (edited, 2, 4, padNote, 1, 50);
+        setGlobalField (edited, 3, 2);
+        setGlobalField (edited, 5, 1);
+        setGlobalField (edited, 20, 200);
+        setGlobalField (edited, 23, 4);
+        for (int e = 10; e <= 46; ++e)
+            edited[(size_t) (curvesOffset + curveSize + e)] = 90;
+        setEncoderField (edited, 0, 1, getEncoderField (edited, 0, 1, typeBlock, 0), 0, 3);
+        setPedalField (edited, getPedalField (edited, typeBlock, 0), 1, 11);
+        const int base = padBaseValue (edited, PadResponseKind::threshold, 12);
+        setPadCurrentValue (edited, PadResponseKind::threshold, 12, valueFromPosition (2, PadResponseKind::threshold, base));
+        edited[(size_t) (sceneControl66Offset + 2)] = (std::uint8_t) ((factory[(size_t) (sceneControl66Offset + 2)] + 1) % 3);
+        edited[(size_t) (sceneControl67Offset + 2)] = 1;
+        edited[currentSceneOffset] = 2;
+        edited[padBankOffset] = 1;
+        edited[encoderBankOffset] = 2;
+        ASSERT_EQ (saveConfigFile (shared.getChildFile ("edited.vemo"), edited), FileOutcome::saved);
+    }
+
+    static void TearDownTestSuite() { shared.deleteRecursively(); }
+
+    void SetUp() override
+    {
+        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-test", "", false);
+        folder = root.getChildFile ("work");
+        logs = root.getChildFile ("logs");
+        folder.createDirectory();
+        logs.createDirectory();
+        shared.getChildFile ("factory.vemo").copyFileTo (file ("factory.vemo"));
+        shared.getChildFile ("edited.vemo").copyFileTo (file ("edited.vemo"));
+    }
+
+    void TearDown() override { root.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    CliRun run (const juce::StringArray& arguments) const { return runCli (folder, arguments, logs); }
+
+    juce::StringArray filesInFolder() const
+    {
+        juce::StringArray names;
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*"))
+            names.add (f.getFileName());
+        for (auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
+            names.add (f.getFileName());
+        names.sort (false);
+        return names;
+    }
+
+    static inline juce::File shared;
+    static inline ImageBytes factory {};
+    static inline ImageBytes edited {};
+    juce::File root, folder, logs;
+};
+} // namespace
+
+TEST_F (CliEndToEnd, ReadThenWriteThenReadGivesIdenticalFiles)
+{
+    auto first = run ({ "--simulate", "--sim-state", "edited.vemo", "read", "first.vemo" });
+    ASSERT_EQ (first.exitCode, exitOk) << first.err;
+    EXPECT_EQ (first.out, "");
+    EXPECT_EQ (first.err, ""); // no progress when stderr is not a terminal
+    EXPECT_EQ (bytesOf (file ("first.vemo")), bytesOf (file ("edited.vemo")));
+
+    auto written = run ({ "--simulate", "--sim-save", "held.vemo", "write", "first.vemo" });
+    ASSERT_EQ (written.exitCode, exitOk) << written.err;
+    EXPECT_EQ (written.out, "");
+    EXPECT_EQ (written.err, "");
+
+    auto second = run ({ "--simulate", "--sim-state", "held.vemo", "read", "second.vemo" });
+    ASSERT_EQ (second.exitCode, exitOk) << second.err;
+    EXPECT_EQ (bytesOf (file ("second.vemo")), bytesOf (file ("first.vemo")));
+    EXPECT_EQ (filesInFolder(), juce::StringArray ("edited.vemo", "factory.vemo", "first.vemo", "held.vemo", "second.vemo"));
+}
+
+TEST_F (CliEndToEnd, WriteLeavesTheVirtualControllerHoldingTheFile)
+{
+    // It starts from the edited configuration and must end up with the factory one.
+    auto written = run ({ "--simulate", "--sim-state", "edited.vemo", "--sim-save", "held.vemo", "write", "factory.vemo" });
+    ASSERT_EQ (written.exitCode, exitOk) << written.err;
+    EXPECT_EQ (compareImages (factory, imageOf (file ("held.vemo"))).size(), 0u);
+    EXPECT_EQ (bytesOf (file ("held.vemo")), bytesOf (file ("factory.vemo")));
+}
+
+TEST_F (CliEndToEnd, DiffOfAFileWithItselfIsEmpty)
+{
+    auto text = run ({ "diff", "edited.vemo", "edited.vemo" });
+    EXPECT_EQ (text.exitCode, exitOk);
+    EXPECT_EQ (text.out, "");
+    EXPECT_EQ (text.err, "");
+
+    auto json = run ({ "--json", "diff", "edited.vemo", "edited.vemo" });
+    EXPECT_EQ (json.exitCode, exitOk);
+    const auto parsed = juce::JSON::parse (json.out);
+    EXPECT_TRUE ((bool) parsed["equal"]);
+    EXPECT_EQ (parsed["differences"].size(), 0);
+}
+
+TEST_F (CliEndToEnd, DiffListsOnlyWhatDiffers)
+{
+    auto text = run ({ "diff", "factory.vemo", "edited.vemo" });
+    EXPECT_EQ (text.exitCode, exitDifferent) << text.err;
+    EXPECT_EQ (text.err, "");
+    const auto lines = linesOf (text.out);
+    const auto oldNote = juce::String (getPadField (factory, 2, 4, padNote, 1));
+    for (auto expected : { "Scene 3, Pad 5: Note " + oldNote + " -> 50", juce::String ("Octave: 0 -> -1"),
+                           juce::String ("Pad Velocity: Dynamic Curve 1 -> Dynamic Curve 2"), juce::String ("Swing: 0% -> 40%"),
+                           juce::String ("Scene 3: Note Toggle Off -> On"), juce::String ("Current Scene: Scene 1 -> Scene 3") })
+        EXPECT_TRUE (lines.contains (expected)) << expected << "\n" << text.out;
+    EXPECT_EQ (text.out, diffText (compareImages (factory, edited)));
+    EXPECT_EQ (lines.size(), (int) compareImages (factory, edited).size());
+
+    auto json = run ({ "diff", "--json", "factory.vemo", "edited.vemo" });
+    EXPECT_EQ (json.exitCode, exitDifferent);
+    const auto parsed = juce::JSON::parse (json.out);
+    EXPECT_FALSE ((bool) parsed["equal"]);
+    EXPECT_EQ (parsed["differences"].size(), lines.size());
+    EXPECT_EQ (parsed["differences"][0]["text"].toString(), lines[0]);
+}
+
+TEST_F (CliEndToEnd, ShowOfAKnownFile)
+{
+    auto shown = run ({ "show", "edited.vemo" });
+    ASSERT_EQ (shown.exitCode, exitOk) << shown.err;
+    EXPECT_EQ (shown.err, "");
+    EXPECT_EQ (shown.out, showText (edited, "edited.vemo"));
+    for (auto expected : { "Vemo configuration: edited.vemo\n", "\n  Octave: -1\n", "\n  Pad Velocity: Dynamic Curve 2\n",
+                           "\n  Tempo (Bpm): 200\n", "\n  Swing: 40%\n", "\n    PAD13:002  PAD14:000  PAD15:000  PAD16:000\n",
+                           "\nScene 3\n  Aftertouch: ", "\n  Pad 5: Note:50 [ D2 ]  CH:5\n",
+                           "\n  Current Scene: Scene 3\n  Pad Bank: Bank 2\n  Encoder Bank: Bank 3\n" })
+        EXPECT_TRUE (shown.out.contains (expected)) << expected;
+    EXPECT_TRUE (shown.out.contains ("\nPedal (common for all scenes)\n  MIDI CC:11  CH:"));
+
+    auto json = run ({ "--json", "show", "edited.vemo" });
+    ASSERT_EQ (json.exitCode, exitOk);
+    const auto parsed = juce::JSON::parse (json.out);
+    EXPECT_EQ (parsed["global"]["Octave"].toString(), "-1");
+    EXPECT_EQ (parsed["scenes"][2]["pads"][4]["fields"]["Note"].toString(), "50");
+    EXPECT_EQ ((int) parsed["curves"][1]["table"][10], 90);
+}
+
+TEST_F (CliEndToEnd, ErrorsAreOneLineWithTheirOwnExitCode)
+{
+    file ("bad.vemo").replaceWithText ("hello");
+    juce::MemoryBlock tooLong (bytesOf (file ("factory.vemo")));
+    tooLong.append ("x", 1);
+    file ("long.vemo").replaceWithData (tooLong.getData(), tooLong.getSize());
+    file ("sub").createDirectory();
+
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        { { "--simulate", "--sim-fault", "unplugged", "--timeout", "1", "read", "out.vemo" }, exitNoController,
+          "vemo-cli: no controller found: no Vemo on USB" },
+        { { "--simulate", "--sim-fault", "silent", "--timeout", "1", "read", "out.vemo" }, exitTimeOut,
+          "vemo-cli: time-out after 1 s during the read, after 0 of about 3455 messages (0%)" },
+        { { "--simulate", "--sim-fault", "drop-ack=200", "--timeout", "4", "write", "factory.vemo" }, exitTimeOut,
+          "vemo-cli: time-out after 4 s during the write, at message 199 of 3500 (5%)" },
+        { { "--simulate", "--sim-fault", "vanish-after=1000", "read", "out.vemo" }, exitControllerLost,
+          "vemo-cli: the Vemo was" },
+        { { "--simulate", "write", "bad.vemo" }, exitBadFile, "not a Vemo configuration (it does not start with F0 00 20 54 30 F7)" },
+        { { "--simulate", "write", "long.vemo" }, exitBadFile, "longer than a Vemo configuration (39154 bytes)" },
+        { { "show", "missing.vemo" }, exitBadFile, "missing.vemo': no such file" },
+        { { "diff", "factory.vemo", "bad.vemo" }, exitBadFile, "bad.vemo': not a Vemo configuration" },
+        { { "show", "sub" }, exitBadFile, "sub': it is a folder" },
+        { { "--simulate", "--sim-state", "bad.vemo", "read", "out.vemo" }, exitBadFile, "for --sim-state" },
+        { { "--simulate", "read", "nowhere/out.vemo" }, exitCannotWrite, "out.vemo': no such folder" },
+        { { "--simulate", "read", "sub" }, exitCannotWrite, "sub': it is a folder" },
+        { { "--simulate", "read", "bad.vemo/out.vemo" }, exitCannotWrite, "no such folder" },
+        { { "frob" }, exitUsage, "vemo-cli: unknown command 'frob' (see vemo-cli --help)" },
+        { { "--timeout", "soon", "read", "x.vemo" }, exitUsage, "--timeout needs a number of seconds" },
+    };
+    for (auto& c : cases)
+    {
+        const auto result = run (c.arguments);
+        SCOPED_TRACE (c.arguments.joinIntoString (" ").toStdString());
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.err;
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_TRUE (result.err.endsWith ("\n"));
+        EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << "more than one line: " << result.err;
+        EXPECT_EQ (result.out, "");
+        // Nothing is left behind: no destination, no temporary file.
+        EXPECT_EQ (filesInFolder(), juce::StringArray ("bad.vemo", "edited.vemo", "factory.vemo", "long.vemo", "sub"));
+    }
+}
+
+TEST_F (CliEndToEnd, AFailedReadLeavesTheDestinationAsItWas)
+{
+    file ("keep.vemo").replaceWithText ("what was here before");
+    for (auto fault : { "unplugged", "silent", "vanish-after=500" })
+    {
+        const auto result = run ({ "--simulate", "--sim-fault", fault, "--timeout", "1", "read", "keep.vemo" });
+        EXPECT_NE (result.exitCode, exitOk) << fault;
+        EXPECT_EQ (file ("keep.vemo").loadFileAsString(), "what was here before") << fault;
+        EXPECT_EQ (filesInFolder(), juce::StringArray ("edited.vemo", "factory.vemo", "keep.vemo")) << fault;
+    }
+
+    // A completed read replaces it.
+    const auto result = run ({ "--simulate", "read", "keep.vemo" });
+    EXPECT_EQ (result.exitCode, exitOk) << result.err;
+    EXPECT_EQ (bytesOf (file ("keep.vemo")), bytesOf (file ("factory.vemo")));
+}
+
+TEST_F (CliEndToEnd, SimSaveThatCannotBeWrittenFailsAfterTheRead)
+{
+    const auto result = run ({ "--simulate", "--sim-save", "nowhere/held.vemo", "read", "out.vemo" });
+    EXPECT_EQ (result.exitCode, exitCannotWrite);
+    EXPECT_TRUE (result.err.contains ("held.vemo' for --sim-save")) << result.err;
+    EXPECT_EQ (bytesOf (file ("out.vemo")), bytesOf (file ("factory.vemo")));
+}
+
+TEST_F (CliEndToEnd, TraceOfAWriteShowsEveryMessage)
+{
+    const auto result = run ({ "--simulate", "--trace", "write", "edited.vemo" });
+    ASSERT_EQ (result.exitCode, exitOk) << result.err.substring (0, 2000);
+    const auto lines = linesOf (result.err);
+    const std::regex format ("(out|in)( [0-9A-F]{2})+");
+    int outs = 0, ins = 0, acknowledgements = 0;
+    for (auto& line : lines)
+    {
+        ASSERT_TRUE (std::regex_match (line.toStdString(), format)) << line;
+        if (line.startsWith ("out "))
+            ++outs;
+        else
+            ++ins;
+        if (line.startsWith ("in F0 00 20 54 30 7C"))
+            ++acknowledgements;
+    }
+    // Dump request, edit mode and monitor mode after the read; the all-scenes chain with its
+    // closing phase; edit mode off and monitor mode 1 when the link closes.
+    EXPECT_EQ (outs, 3 + allScenesChainMessages + closingPhaseMessages + 2);
+    EXPECT_EQ (allScenesChainMessages + closingPhaseMessages, 3500);
+    EXPECT_GE (acknowledgements, allScenesChainMessages + closingPhaseMessages);
+    EXPECT_GE (ins, typicalDumpMessages + acknowledgements);
+    EXPECT_EQ (lines[0], "out F0 00 20 54 30 7F F7");
+    EXPECT_TRUE (lines.contains ("out F0 00 20 54 30 00 02 18 F7")); // octave index 2 ("-1") travels as 24
+    EXPECT_EQ (lines[lines.size() - 2], "out F0 00 20 54 30 7B 00 F7");
+    EXPECT_EQ (lines[lines.size() - 1], "out F0 00 20 54 02 01 F7");
+}
+
+TEST_F (CliEndToEnd, TraceOfARead)
+{
+    const auto result = run ({ "--simulate", "--trace", "read", "out.vemo" });
+    ASSERT_EQ (result.exitCode, exitOk);
+    const auto lines = linesOf (result.err);
+    EXPECT_EQ (lines.joinIntoString ("\n").contains ("\nin F0 00 20 54 30 7F F7"), true); // end of the dump
+    EXPECT_EQ (lines[0], "out F0 00 20 54 30 7F F7");
+    int outs = 0;
+    for (auto& line : lines)
+        outs += line.startsWith ("out ") ? 1 : 0;
+    EXPECT_EQ (outs, 5); // dump request, edit mode on, monitor mode; edit mode off, monitor mode 1
+}
+
+TEST_F (CliEndToEnd, ProgressOnlyWhenStderrIsATerminal)
+{
+    if (! juce::File ("/usr/bin/script").existsAsFile())
+        GTEST_SKIP() << "no 'script' to give the program a terminal";
+    // script gives the program a pseudo-terminal and copies what it shows to its own stdout.
+    const auto shown = runProgram ("/usr/bin/script", folder, { "-qec", shellQuoted (VEMO_CLI_PATH) + " --simulate read tty.vemo", "/dev/null" }, logs);
+    EXPECT_EQ (shown.exitCode, exitOk) << shown.out;
+    EXPECT_TRUE (shown.out.contains ("\rreading ")) << shown.out;
+    EXPECT_TRUE (shown.out.contains ("%")) << shown.out;
+    EXPECT_EQ (bytesOf (file ("tty.vemo")), bytesOf (file ("factory.vemo")));
+
+    // The same read with stderr going to a file shows nothing there (ReadThenWrite... checks writes).
+    const auto quiet = run ({ "--simulate", "read", "file.vemo" });
+    EXPECT_EQ (quiet.exitCode, exitOk);
+    EXPECT_EQ (quiet.err, "");
+}
+
+TEST_F (CliEndToEnd, HelpForTheProgramAndEachCommand)
+{
+    const auto program = run ({ "--help" });
+    EXPECT_EQ (program.exitCode, exitOk);
+    EXPECT_EQ (program.out, programHelp());
+    for (auto command : { Command::ports, Command::read, Command::write, Command::show, Command::diff })
+    {
+        const auto name = commandName (command);
+        const auto own = run ({ name, "--help" });
+        EXPECT_EQ (own.exitCode, exitOk) << name;
+        EXPECT_EQ (own.out, commandHelp (command)) << name;
+        EXPECT_EQ (run ({ "help", name }).out, own.out) << name;
+    }
+}
+
+TEST_F (CliEndToEnd, PortsMarkTheController)
+{
+    const auto plugged = run ({ "--simulate", "ports" });
+    EXPECT_EQ (plugged.exitCode, exitOk) << plugged.err;
+    EXPECT_EQ (plugged.out, "MIDI inputs:\n  1. Vemo MIDI 1  [Vemo]\nMIDI outputs:\n  1. Vemo MIDI 1  [Vemo]\nUSB: a Vemo is present\n");
+
+    const auto unplugged = run ({ "--simulate", "--sim-fault", "unplugged", "ports" });
+    EXPECT_EQ (unplugged.exitCode, exitOk);
+    EXPECT_EQ (unplugged.out, "MIDI inputs:\n  (none)\nMIDI outputs:\n  (none)\nUSB: no Vemo\n");
+}

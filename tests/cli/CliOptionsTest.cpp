@@ -1,0 +1,112 @@
+#include "CliOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace vemo::cli;
+
+namespace
+{
+ParsedArguments parse (const juce::String& line)
+{
+    return parseArguments (juce::StringArray::fromTokens (line, " ", ""));
+}
+} // namespace
+
+TEST (CliOptions, OptionsMayStandBeforeOrAfterTheCommand)
+{
+    for (auto line : { "--simulate --trace --timeout 2.5 write a.vemo", "write a.vemo --trace --timeout=2.5 --simulate",
+                       "--simulate write --timeout 2.5 a.vemo --trace" })
+    {
+        const auto parsed = parse (line);
+        SCOPED_TRACE (line);
+        ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+        EXPECT_EQ (parsed.options.command, Command::write);
+        EXPECT_EQ (parsed.options.files, juce::StringArray ("a.vemo"));
+        EXPECT_TRUE (parsed.options.simulate);
+        EXPECT_TRUE (parsed.options.trace);
+        EXPECT_DOUBLE_EQ (parsed.options.timeoutSeconds, 2.5);
+    }
+}
+
+TEST (CliOptions, SimulationOptionsAndFaults)
+{
+    const auto parsed = parse ("--simulate --sim-state in.vemo --sim-save=out.vemo --sim-fault drop-ack=12 --sim-fault silent read x.vemo");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    const auto& o = parsed.options;
+    EXPECT_EQ (o.simState, "in.vemo");
+    EXPECT_EQ (o.simSave, "out.vemo");
+    ASSERT_EQ (o.faults.size(), 2u);
+    EXPECT_EQ (o.faults[0].kind, SimulatedFault::Kind::dropAck);
+    EXPECT_EQ (o.faults[0].count, 12);
+    EXPECT_EQ (o.faults[1].kind, SimulatedFault::Kind::silent);
+}
+
+TEST (CliOptions, DoubleDashEndsTheOptions)
+{
+    const auto parsed = parse ("diff -- -a.vemo --b.vemo");
+    ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+    EXPECT_EQ (parsed.options.files, juce::StringArray ("-a.vemo", "--b.vemo"));
+}
+
+TEST (CliOptions, HelpForTheProgramAndEachCommand)
+{
+    EXPECT_TRUE (parse ("--help").options.help);
+    EXPECT_EQ (parse ("--help").options.command, Command::none);
+
+    const auto topic = parse ("help diff");
+    ASSERT_TRUE (topic.error.isEmpty());
+    EXPECT_EQ (topic.options.command, Command::help);
+    EXPECT_EQ (topic.options.helpTopic, Command::diff);
+
+    // A command's --help needs none of its files.
+    const auto commandOwn = parse ("read --help");
+    ASSERT_TRUE (commandOwn.error.isEmpty()) << commandOwn.error;
+    EXPECT_EQ (commandOwn.options.command, Command::read);
+    EXPECT_TRUE (commandOwn.options.help);
+
+    for (auto c : { Command::ports, Command::read, Command::write, Command::show, Command::diff, Command::help })
+        EXPECT_TRUE (commandHelp (c).startsWith ("Usage: vemo-cli")) << commandName (c);
+    EXPECT_TRUE (commandHelp (Command::diff).contains ("Scene 3, Pad 5: Note 48 -> 50"));
+    EXPECT_TRUE (programHelp().contains ("--sim-state FILE"));
+}
+
+TEST (CliOptions, UnusableArgumentsAreRejectedWithAReason)
+{
+    struct Case
+    {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "", "no command" },
+        { "frob x", "unknown command 'frob'" },
+        { "--loud read x", "unknown option '--loud'" },
+        { "read", "read takes one file, got 0" },
+        { "read a b", "read takes one file, got 2" },
+        { "diff a", "diff takes two files, got 1" },
+        { "ports x", "ports takes no file, got 1" },
+        { "--json read x", "--json applies to show and diff only" },
+        { "--simulate show x", "apply to ports, read and write only" },
+        { "--trace diff a b", "apply to ports, read and write only" },
+        { "--sim-state s.vemo read x", "need --simulate" },
+        { "--sim-fault silent read x", "need --simulate" },
+        { "--simulate --sim-fault loud read x", "--sim-fault needs one of" },
+        { "--simulate --sim-fault drop-ack read x", "--sim-fault needs one of" },
+        { "--simulate --sim-fault drop-ack=0 read x", "--sim-fault needs one of" },
+        { "--simulate --sim-fault silent=2 read x", "--sim-fault needs one of" },
+        { "--simulate --sim-state", "needs a file name" },
+        { "--json=yes show x", "takes no value" },
+        { "help frob", "unknown command 'frob'" },
+    };
+    for (auto& c : cases)
+    {
+        const auto parsed = parse (c.line);
+        EXPECT_TRUE (parsed.error.contains (c.reason)) << "'" << c.line << "' gave '" << parsed.error << "'";
+    }
+
+    for (auto timeout : { "0", "-1", "abc", "1e3", "1.2.3", "86401", "" })
+    {
+        const auto parsed = parseArguments ({ "--timeout", timeout, "read", "x" });
+        EXPECT_TRUE (parsed.error.contains ("--timeout needs a number of seconds")) << "'" << timeout << "' gave '" << parsed.error << "'";
+    }
+}

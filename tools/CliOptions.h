@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vemo::cli
+{
+// Exit codes: each failure a script may want to tell apart has its own.
+enum ExitCode
+{
+    exitOk = 0,
+    exitDifferent = 1,      // diff: the files differ
+    exitUsage = 2,          // wrong arguments
+    exitNoController = 3,   // no usable controller found
+    exitTimeOut = 4,        // the controller stopped answering, or --timeout ran out
+    exitBadFile = 5,        // a file cannot be read or fails a check
+    exitCannotWrite = 6,    // a destination file cannot be written
+    exitControllerLost = 7, // the controller went away during a transfer
+};
+
+enum class Command
+{
+    none,
+    help,
+    ports,
+    read,
+    write,
+    show,
+    diff,
+};
+
+// A fault of the virtual controller, for trying the error paths without hardware.
+struct SimulatedFault
+{
+    enum class Kind
+    {
+        unplugged,   // the controller is not plugged in
+        silent,      // it receives but never answers
+        dropAck,     // the n-th acknowledgement is lost
+        vanishAfter, // it is pulled out after sending n messages
+    };
+    Kind kind;
+    int count = 0;
+};
+
+struct Options
+{
+    Command command = Command::none;
+    juce::StringArray files;
+    bool help = false;    // --help: the program's help, or the command's
+    bool version = false;
+    bool json = false;
+    bool simulate = false;
+    bool trace = false;
+    juce::String simState;
+    juce::String simSave;
+    std::vector<SimulatedFault> faults;
+    double timeoutSeconds = 60.0;
+    Command helpTopic = Command::none; // "help COMMAND"
+};
+
+struct ParsedArguments
+{
+    Options options;
+    juce::String error; // empty when the arguments are usable
+};
+
+// Options may stand before or after the command; "--name=value" and "--name value" both work,
+// and "--" ends the options.
+ParsedArguments parseArguments (const juce::StringArray& arguments);
+
+juce::String programHelp();
+juce::String commandHelp (Command command);
+juce::String commandName (Command command);
+juce::String versionText();
+} // namespace vemo::cli

@@ -1,0 +1,509 @@
+#include "DeviceCommands.h"
+
+#include "FileCommands.h"
+#include "device/CustomMessage.h"
+#include "device/MsgProcessingCenter.h"
+#include "device/PortManager.h"
+#include "device/SystemMidiPorts.h"
+#include "device/UsbPresence.h"
+#include "model/ConfigFile.h"
+#include "virtual/VirtualRig.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <ostream>
+
+#if JUCE_WINDOWS
+ #include <io.h>
+#else
+ #include <unistd.h>
+#endif
+
+namespace vemo::cli
+{
+namespace
+{
+    // Events of the device link that the page frame acts on, and the request it sends.
+    namespace event
+    {
+        constexpr int connection = 0;
+        constexpr int loading = 58;
+        constexpr int transferFinished = 77;
+        constexpr int timeOut = 89;
+        constexpr int bootLoaderFound = 95;
+        constexpr int usb = 104;
+    } // namespace event
+    constexpr int writeEverythingRequest = 97;
+
+    // A controller that is on the bus answers within a few ticks; waiting longer for one that is
+    // not there helps nobody.
+    constexpr double searchSeconds = 5.0;
+    // Lets the answers to the messages that end a read arrive before the write begins.
+    constexpr double settleSeconds = 0.2;
+
+    bool stderrIsTerminal()
+    {
+#if JUCE_WINDOWS
+        return _isatty (_fileno (stderr)) != 0;
+#else
+        return isatty (fileno (stderr)) != 0;
+#endif
+    }
+
+    juce::String quoted (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
+
+    juce::String percentOf (int done, int total)
+    {
+        return juce::String (juce::jlimit (0, 100, total > 0 ? done * 100 / total : 0)) + "%";
+    }
+
+    // The ports, the USB presence and, with --simulate, the virtual controller behind them.
+    class Environment
+    {
+    public:
+        Environment (const Options& options, ErrorStream& errorsIn) : errors (errorsIn)
+        {
+            if (options.simulate)
+            {
+                bool unplugged = false;
+                for (auto& fault : options.faults)
+                    unplugged = unplugged || fault.kind == SimulatedFault::Kind::unplugged;
+                rig = std::make_unique<VirtualRig> (VirtualController::Delivery::threaded, false);
+                pluggedIn = ! unplugged;
+                midi = &rig->ports();
+                usbPresence = &rig->usb();
+            }
+            else
+            {
+                systemPorts = makeSystemMidiPorts();
+                systemUsb = makeSystemUsbPresence();
+                midi = systemPorts.get();
+                usbPresence = systemUsb.get();
+            }
+            tracing = std::make_unique<TracingMidiPorts> (*midi, errors, options.trace);
+        }
+
+        // Loads --sim-state and sets the faults, then plugs the virtual controller in.
+        int prepare (const Options& options, juce::String& error)
+        {
+            if (rig == nullptr)
+                return exitOk;
+            auto& controller = rig->controller();
+            if (options.simState.isNotEmpty())
+            {
+                const auto file = fileFromArgument (options.simState);
+                juce::String why;
+                if (! controller.loadFile (file, why))
+                {
+                    error = "bad file " + quoted (file) + " for --sim-state: " + why;
+                    return exitBadFile;
+                }
+            }
+            for (auto& fault : options.faults)
+            {
+                switch (fault.kind)
+                {
+                    case SimulatedFault::Kind::silent: controller.setSilent (true); break;
+                    case SimulatedFault::Kind::dropAck: controller.dropAcknowledgement (fault.count); break;
+                    case SimulatedFault::Kind::vanishAfter: controller.vanishAfterSent (fault.count); break;
+                    case SimulatedFault::Kind::unplugged: break;
+                }
+            }
+            if (pluggedIn)
+                controller.plugIn();
+            return exitOk;
+        }
+
+        // --sim-save: what the virtual controller now plays with, written only when complete.
+        int saveSimulation (const Options& options, juce::String& error)
+        {
+            if (rig == nullptr || options.simSave.isEmpty())
+                return exitOk;
+            auto& controller = rig->controller();
+            controller.waitUntilIdle (1000);
+            const auto target = fileFromArgument (options.simSave);
+            juce::TemporaryFile temporary (target);
+            juce::String why;
+            if (! controller.saveFile (temporary.getFile(), VirtualController::Memory::working, why)
+                || ! temporary.overwriteTargetFileWithTemporary())
+            {
+                error = "cannot write " + quoted (target) + " for --sim-save" + (why.isNotEmpty() ? ": " + why : juce::String());
+                return exitCannotWrite;
+            }
+            return exitOk;
+        }
+
+        MidiPorts& ports() { return *tracing; }
+        UsbPresence& usb() { return *usbPresence; }
+        TracingMidiPorts& counters() { return *tracing; }
+
+    private:
+        ErrorStream& errors;
+        std::unique_ptr<VirtualRig> rig;
+        bool pluggedIn = false;
+        std::unique_ptr<MidiPorts> systemPorts;
+        std::unique_ptr<UsbPresence> systemUsb;
+        MidiPorts* midi = nullptr;
+        UsbPresence* usbPresence = nullptr;
+        std::unique_ptr<TracingMidiPorts> tracing;
+    };
+
+    // Plays the page frame's part for one read or one write: receives the device link's events,
+    // sends it the write request, and decides when the command has succeeded or failed.
+    class LinkDriver : public juce::MessageListener, private juce::Timer
+    {
+    public:
+        enum class Goal
+        {
+            read,
+            write
+        };
+
+        LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn)
+            : environment (environmentIn), options (optionsIn), errors (errorsIn), goal (goalIn), file (std::move (fileIn)),
+              showProgress (stderrIsTerminal() && ! optionsIn.trace)
+        {
+        }
+
+        int run()
+        {
+            resetImage (ConfigImage());
+            resetImage (SyncedImage());
+            started = now();
+
+            MsgProcessingCenter::Hooks hooks;
+            hooks.showBusyWarning = [this] {
+                if (! busyWarned)
+                    errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
+                busyWarned = true;
+            };
+            // Replies may arrive before the event that says the read began: count from here.
+            receivedBase = environment.counters().receivedCount();
+            link = std::make_unique<MsgProcessingCenter> (this, environment.ports(), environment.usb(), hooks);
+
+            // The loop waits for messages without polling, so each acknowledgement is handled at once.
+            startTimer (watchMilliseconds);
+            juce::MessageManager::getInstance()->runDispatchLoop();
+            stopTimer();
+            if (showProgress)
+                errors.rewriteLine ({});
+            // The device link says goodbye to the controller (edit mode off, monitor mode 1).
+            link.reset();
+            return exitCode;
+        }
+
+        const juce::String& failure() const { return message; }
+
+    private:
+        enum class Phase
+        {
+            searching,
+            reading,
+            settling,
+            writing,
+            closing,
+        };
+
+        static constexpr int watchMilliseconds = 10;
+
+        static double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+        void timerCallback() override { watch(); }
+
+        void handleMessage (const juce::Message& m) override
+        {
+            if (auto* custom = dynamic_cast<const CCustomMessage*> (&m); custom != nullptr && ! finished)
+                onEvent (custom->code, custom->p1, custom->p3);
+        }
+
+        void onEvent (int code, int p1, int p3)
+        {
+            switch (code)
+            {
+                case event::usb:
+                    usbSeen = usbSeen || p1 == 0;
+                    if (p1 != 0 && phase != Phase::searching)
+                        fail (exitControllerLost, "the Vemo was unplugged " + progressText());
+                    return;
+
+                case event::loading:
+                    if (p1 == 1 && phase == Phase::searching)
+                        phase = Phase::reading;
+                    return;
+
+                case event::connection:
+                    if (p1 == 0)
+                    {
+                        if (phase != Phase::searching)
+                            fail (exitControllerLost, "the Vemo was disconnected " + progressText());
+                        return;
+                    }
+                    if (phase == Phase::reading)
+                        configurationRead();
+                    return;
+
+                case event::bootLoaderFound:
+                    if (p1 != 0)
+                        fail (exitNoController,
+                              "no controller found: a Vemo boot loader (or another model) answered; update the firmware with the Vemo Editor");
+                    return;
+
+                case event::timeOut:
+                    if (phase == Phase::searching)
+                        fail (exitNoController, "no controller found: a Vemo is on USB, but no MIDI port named Vemo appeared");
+                    else
+                        fail (exitTimeOut, "time-out: the Vemo stopped answering " + progressText());
+                    return;
+
+                case event::transferFinished:
+                    if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
+                        succeed();
+                    return;
+
+                default:
+                    return;
+            }
+        }
+
+        void configurationRead()
+        {
+            if (goal == Goal::read)
+            {
+                // The editor saves the image it shows: the stored scenes plus the controller's unsaved
+                // edits of its current scene. Only a complete file replaces the destination.
+                juce::TemporaryFile temporary (file);
+                if (saveConfigFile (temporary.getFile(), ConfigImage()) != FileOutcome::saved
+                    || ! temporary.overwriteTargetFileWithTemporary())
+                    fail (exitCannotWrite, "cannot write " + quoted (file));
+                else
+                    succeed();
+                return;
+            }
+            phase = Phase::settling;
+            settleUntil = now() + settleSeconds;
+        }
+
+        void startWrite()
+        {
+            // As the device page loads a file: over the image just read, then marked as synced.
+            if (loadConfigFile (file) != FileOutcome::loaded)
+            {
+                ImageBytes scratch;
+                auto check = readConfiguration (file, scratch);
+                fail (exitBadFile, check.error.isNotEmpty() ? check.error : "bad file " + quoted (file) + ": it cannot be read");
+                return;
+            }
+            phase = Phase::writing;
+            sentBase = environment.counters().sentCount();
+            link->postMessage (new CCustomMessage (writeEverythingRequest));
+        }
+
+        int messagesDone() const
+        {
+            if (phase == Phase::writing || phase == Phase::closing)
+                return environment.counters().sentCount() - sentBase;
+            return environment.counters().receivedCount() - receivedBase;
+        }
+
+        juce::String progressText() const
+        {
+            switch (phase)
+            {
+                case Phase::searching:
+                    return "before the read began";
+                case Phase::reading:
+                    return "during the read, after " + juce::String (messagesDone()) + " of about " + juce::String (typicalDumpMessages)
+                         + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
+                case Phase::settling:
+                    return "after the read, before the write began";
+                case Phase::writing:
+                case Phase::closing:
+                    break;
+            }
+            const int total = allScenesChainMessages + closingPhaseMessages;
+            return "during the write, at message " + juce::String (messagesDone()) + " of " + juce::String (total) + " ("
+                 + percentOf (messagesDone(), total) + ")";
+        }
+
+        void watch()
+        {
+            if (finished)
+                return;
+            const double elapsed = now() - started;
+            if (phase == Phase::searching && elapsed >= juce::jmin (searchSeconds, options.timeoutSeconds))
+            {
+                fail (exitNoController, usbSeen ? "no controller found: a Vemo is on USB, but no MIDI port named Vemo answered"
+                                                : "no controller found: no Vemo on USB");
+                return;
+            }
+            if (elapsed >= options.timeoutSeconds)
+            {
+                fail (exitTimeOut, "time-out after " + juce::String (options.timeoutSeconds) + " s " + progressText());
+                return;
+            }
+            if (phase == Phase::settling && now() >= settleUntil)
+                startWrite();
+            if (phase == Phase::writing && messagesDone() >= allScenesChainMessages)
+                phase = Phase::closing;
+            updateProgress();
+        }
+
+        void updateProgress()
+        {
+            if (! showProgress || finished)
+                return;
+            juce::String text;
+            if (phase == Phase::reading)
+                text = "reading " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
+            else if (phase == Phase::writing)
+                text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages);
+            else if (phase == Phase::closing)
+                text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages)
+                     + ", closing phase (about 6 s)";
+            if (text != shownProgress)
+                errors.rewriteLine (text);
+            shownProgress = text;
+        }
+
+        void succeed() { end (exitOk, {}); }
+
+        void fail (int code, const juce::String& text) { end (code, text); }
+
+        void end (int code, const juce::String& text)
+        {
+            if (finished)
+                return;
+            finished = true;
+            exitCode = code;
+            message = text;
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+        }
+
+        Environment& environment;
+        const Options& options;
+        ErrorStream& errors;
+        const Goal goal;
+        const juce::File file;
+        const bool showProgress;
+
+        std::unique_ptr<MsgProcessingCenter> link;
+        Phase phase = Phase::searching;
+        bool finished = false;
+        bool usbSeen = false;
+        bool busyWarned = false;
+        int exitCode = exitOk;
+        juce::String message;
+        double started = 0.0;
+        double settleUntil = 0.0;
+        int receivedBase = 0;
+        int sentBase = 0;
+        juce::String shownProgress;
+    };
+
+    int reportEnd (int exitCode, const juce::String& message, ErrorStream& errors)
+    {
+        if (exitCode != exitOk)
+            errors.writeLine ("vemo-cli: " + message);
+        return exitCode;
+    }
+
+    int runTransfer (const Options& options, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file)
+    {
+        Environment environment (options, errors);
+        juce::String message;
+        int exitCode = environment.prepare (options, message);
+        if (exitCode == exitOk)
+        {
+            LinkDriver driver (environment, options, errors, goal, file);
+            exitCode = driver.run();
+            message = driver.failure();
+        }
+        // The virtual controller's state is saved whatever became of the transfer.
+        juce::String saveMessage;
+        const int saveCode = environment.saveSimulation (options, saveMessage);
+        if (exitCode == exitOk && saveCode != exitOk)
+            return reportEnd (saveCode, saveMessage, errors);
+        if (saveCode != exitOk)
+            errors.writeLine ("vemo-cli: " + saveMessage);
+        return reportEnd (exitCode, message, errors);
+    }
+} // namespace
+
+PortKind classifyPort (const juce::String& name)
+{
+    if (name.startsWith ("boot_Vemo"))
+        return PortKind::bootLoader;
+    if (name.contains ("Vemo"))
+        return PortKind::controller;
+    if (name.startsWith ("boot_KDot") || name.startsWith ("boot_Kdot"))
+        return PortKind::siblingBootLoader;
+    if (name.startsWith ("KDot") || name.startsWith ("Kdot") || name.startsWith ("vemo"))
+        return PortKind::sibling;
+    return PortKind::other;
+}
+
+juce::String portKindMark (PortKind kind)
+{
+    switch (kind)
+    {
+        case PortKind::controller: return "[Vemo]";
+        case PortKind::bootLoader: return "[Vemo boot loader]";
+        case PortKind::sibling: return "[sibling model]";
+        case PortKind::siblingBootLoader: return "[sibling model boot loader]";
+        case PortKind::other: break;
+    }
+    return {};
+}
+
+int runPorts (const Options& options, std::ostream& out, ErrorStream& errors)
+{
+    Environment environment (options, errors);
+    juce::String message;
+    int exitCode = environment.prepare (options, message);
+    if (exitCode != exitOk)
+        return reportEnd (exitCode, message, errors);
+
+    auto list = [&] (const char* heading, const std::vector<PortInfo>& ports) {
+        out << heading << "\n";
+        if (ports.empty())
+            out << "  (none)\n";
+        int number = 1;
+        for (auto& port : ports)
+        {
+            const auto mark = portKindMark (classifyPort (port.name));
+            out << "  " << number++ << ". " << port.name << (mark.isEmpty() ? juce::String() : "  " + mark) << "\n";
+        }
+    };
+    list ("MIDI inputs:", environment.ports().inputs());
+    list ("MIDI outputs:", environment.ports().outputs());
+    out << "USB: " << (usbPathsHaveController (environment.usb().devicePaths()) ? "a Vemo is present" : "no Vemo") << "\n";
+
+    exitCode = environment.saveSimulation (options, message);
+    return reportEnd (exitCode, message, errors);
+}
+
+int runRead (const Options& options, ErrorStream& errors)
+{
+    const auto destination = fileFromArgument (options.files[0]);
+    // Said before connecting, so nobody waits for a read that cannot be kept.
+    if (destination.isDirectory())
+        return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": it is a folder", errors);
+    if (! destination.getParentDirectory().isDirectory())
+        return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": no such folder", errors);
+    return runTransfer (options, errors, LinkDriver::Goal::read, destination);
+}
+
+int runWrite (const Options& options, ErrorStream& errors)
+{
+    const auto source = fileFromArgument (options.files[0]);
+    ImageBytes scratch;
+    resetImage (scratch);
+    const auto check = readConfiguration (source, scratch);
+    if (! check.ok)
+        return reportEnd (check.exitCode, check.error, errors);
+    if (check.shortNote.isNotEmpty())
+        errors.writeLine ("vemo-cli: warning: " + check.shortNote + "; the rest keeps the Vemo's current settings");
+    return runTransfer (options, errors, LinkDriver::Goal::write, source);
+}
+} // namespace vemo::cli

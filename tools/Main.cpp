@@ -1,0 +1,56 @@
+#include "CliOptions.h"
+#include "DeviceCommands.h"
+#include "FileCommands.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+using namespace vemo::cli;
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto parsed = parseArguments (arguments);
+    if (parsed.error.isNotEmpty())
+    {
+        std::cerr << "vemo-cli: " << parsed.error << " (see vemo-cli --help)\n";
+        return exitUsage;
+    }
+
+    const auto& options = parsed.options;
+    if (options.version)
+    {
+        std::cout << versionText();
+        return exitOk;
+    }
+    if (options.help || options.command == Command::help)
+    {
+        std::cout << commandHelp (options.command == Command::help ? options.helpTopic : options.command);
+        return exitOk;
+    }
+
+    switch (options.command)
+    {
+        case Command::show: return runShow (options, std::cout, std::cerr);
+        case Command::diff: return runDiff (options, std::cout, std::cerr);
+        case Command::ports:
+        case Command::read:
+        case Command::write:
+        {
+            // The device link's timer and posted messages need a message loop; no window is opened.
+            juce::ScopedJuceInitialiser_GUI juce;
+            ErrorStream errors;
+            if (options.command == Command::ports)
+                return runPorts (options, std::cout, errors);
+            return options.command == Command::read ? runRead (options, errors) : runWrite (options, errors);
+        }
+        case Command::none:
+        case Command::help:
+            break;
+    }
+    return exitUsage;
+}
