@@ -133,8 +133,8 @@ void VirtualController::reenumerateInto (Mode target, bool restoreFactory, bool 
     }
     scheduleAt (nowLocked() + reenumerationDelay, [this, target] {
         powerUpLocked();
-        if (currentMode != Mode::unplugged)
-            currentMode = target;
+        if (target == Mode::bootLoader && currentMode == Mode::normal)
+            currentMode = Mode::bootLoader;
     });
 }
 
@@ -549,8 +549,9 @@ void VirtualController::handle (const std::uint8_t* data, std::size_t size)
 {
     if (! cw::isOurSysEx (data, size))
     {
-        // Channel messages from MIDI Thru and anything else not ours: no reaction.
-        if (data[0] == 0xF0)
+        // Channel and universal messages forwarded by MIDI Thru are not for the controller's
+        // settings; only a damaged message of our own protocol is worth a note.
+        if (size >= 4 && data[0] == 0xF0 && data[1] == 0x00 && data[2] == 0x20 && data[3] == 0x54)
             logUnexpected (data, size);
         return;
     }
@@ -809,11 +810,24 @@ void VirtualController::padDownLocked (int pad, int position)
         return;
     const int raw = 255 - std::clamp (position, 0, 255);
     const int bank = std::clamp ((int) working.params[subcommand::padBank], 0, 2);
-    const auto& record = working.scenes[(size_t) working.currentScene()].pads[(size_t) (16 * bank + pad)];
+    const auto& scene = working.scenes[(size_t) working.currentScene()];
+    const auto& record = scene.pads[(size_t) (16 * bank + pad)];
     auto& held = heldPads[(size_t) pad];
-    playRecord (record, true, velocityFor (raw), held);
-    if (held.type != 0)
-        held.reportNote = (std::uint8_t) pad;
+    const bool toggles = record.type == 0 && scene.noteToggle != 0;
+    if (held.latched)
+    {
+        // The second press of a toggling pad ends the note the first one left sounding.
+        send ({ (std::uint8_t) (0x80 | held.channel), held.note, 0 });
+        held.down = held.latched = false;
+    }
+    else
+    {
+        playRecord (record, true, velocityFor (raw), held);
+        held.latched = toggles;
+        if (held.type != 0)
+            held.reportNote = (std::uint8_t) pad;
+    }
+    held.pressed = true;
     if (monitorModeValue == 0)
     {
         // Raw measurement r as (r / 127, r mod 127 + 2); a value of 0 would mean a release.
@@ -852,10 +866,12 @@ void VirtualController::padUpLocked (int pad)
     if (pad < 0 || pad >= 16)
         return;
     auto& held = heldPads[(size_t) pad];
-    if (currentMode != Mode::normal || ! held.down)
+    if (currentMode != Mode::normal || ! held.pressed)
         return;
+    held.pressed = false;
     const auto note = held.reportNote;
-    playRecord ({}, false, 0, held);
+    if (! held.latched)
+        playRecord ({}, false, 0, held);
     if (monitorModeValue == 0)
         send (cw::frame ({ cw::monitorCommand, 0x02, note, 0, 0 }));
 }
@@ -965,7 +981,7 @@ void VirtualController::demoStep()
     demoSeed = demoSeed * 1103515245u + 12345u;
     const int pad = (int) ((demoSeed >> 16) % 16);
     const int position = 96 + (int) ((demoSeed >> 8) % 160);
-    if (! heldPads[(size_t) pad].down)
+    if (! heldPads[(size_t) pad].pressed)
     {
         padDownLocked (pad, position);
         scheduleAt (nowLocked() + demoInterval / 2, [this, pad] { padUpLocked (pad); });

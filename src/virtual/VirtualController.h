@@ -135,8 +135,9 @@ public:
     void vanishAfterSent (int n);            // is pulled out right after sending n more messages
 
     // Playing. Pads 0..15 of the current pad bank, position 0 (softest) .. 255 (hardest), the
-    // input position of the velocity curves. Control reports go out while edit mode is on, pad
-    // reports while monitor mode is 0.
+    // input position of the velocity curves. Notes move with the global octave and transpose; in a
+    // scene with note toggle on, a note pad's note sounds from one press to the next. Control
+    // reports go out while edit mode is on, pad reports while monitor mode is 0.
     void padDown (int pad, int position);
     void padPressure (int pad, int pressure);
     void padUp (int pad);
@@ -195,7 +196,7 @@ private:
 
     struct HeldPad
     {
-        bool down = false, relative = false;
+        bool pressed = false, down = false, latched = false, relative = false; // down: its note or message is on
         std::uint8_t channel = 0, note = 0, type = 0, reportNote = 0; // note: the note or controller number
     };
 

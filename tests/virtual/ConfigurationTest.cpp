@@ -95,6 +95,12 @@ TEST_F (ConfigFixture, MalformedMessagesChangeNothingAndGetNoReply)
         EXPECT_TRUE (probe.exchange (m).empty());
     EXPECT_EQ (working(), factorySettings());
     EXPECT_EQ (rig.controller().unexpected().size(), std::size (messages));
+
+    // What MIDI Thru forwards from other ports is no concern of the settings, and no mistake.
+    EXPECT_TRUE (probe.exchange ({ 0x90, 0x3C, 0x40 }).empty());
+    EXPECT_TRUE (probe.exchange ({ 0xF0, 0x7F, 0x7F, 0x06, 0x02, 0xF7 }).empty());
+    EXPECT_EQ (rig.controller().unexpected().size(), std::size (messages));
+    EXPECT_EQ (rig.controller().received().size(), std::size (messages) + 2);
 }
 
 TEST_F (ConfigFixture, StoresCopyTheirPartOfWorkingToStored)

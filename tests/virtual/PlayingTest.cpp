@@ -53,6 +53,17 @@ TEST_F (PlayingFixture, PadRecordTypesAndBanksChooseTheMessage)
                (std::vector<Bytes> { { 0xB2, 0x00, 0x02 }, { 0xB2, 0x20, 0x01 }, { 0xC2, 0x05 } }));
 }
 
+TEST_F (PlayingFixture, NoteTogglePadsSoundFromOnePressToTheNext)
+{
+    configure (sysex ({ 0x30, 0x01, 0x44, 0x01, 0x01 })); // scene 1, note toggle on
+    EXPECT_EQ (play ([&] { controller.hitPad (0, 255); }), (std::vector<Bytes> { { 0x90, 36, 127 } }));
+    EXPECT_EQ (play ([&] { controller.hitPad (1, 255); }), (std::vector<Bytes> { { 0x90, 37, 127 } }));
+    EXPECT_EQ (play ([&] { controller.hitPad (0, 255); }), (std::vector<Bytes> { { 0x80, 36, 0 } }));
+    // CC pads are not affected.
+    configure (sysex ({ 0x30, 0x00, 0x09, 0x02 }));
+    EXPECT_EQ (play ([&] { controller.hitPad (8, 255); }).size(), 2u);
+}
+
 TEST_F (PlayingFixture, AftertouchFollowsTheScenesMode)
 {
     // Scene 1 has aftertouch off, scene 2 channel, scene 3 poly.
