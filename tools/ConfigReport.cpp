@@ -61,7 +61,8 @@ juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumbe
 juce::String showText (const ImageBytes& image, const juce::String& title)
 {
     const auto fields = describeFields (image);
-    juce::String out;
+    // A stream grows its buffer geometrically; appending to a String would copy it every time.
+    juce::MemoryOutputStream out;
     out << "Vemo configuration: " << title << "\n";
 
     auto section = [&] (const char* heading, FieldGroup group) {
@@ -108,7 +109,7 @@ juce::String showText (const ImageBytes& image, const juce::String& title)
 
     section ("Controller State", FieldGroup::controllerState);
     section ("Editor Page State", FieldGroup::pageState);
-    return out;
+    return out.toString();
 }
 
 juce::var showJson (const ImageBytes& image, const juce::String& title)
@@ -215,10 +216,10 @@ juce::var showJson (const ImageBytes& image, const juce::String& title)
 
 juce::String diffText (const std::vector<FieldChange>& changes)
 {
-    juce::String out;
+    juce::MemoryOutputStream out;
     for (auto& change : changes)
         out << change.text << "\n";
-    return out;
+    return out.toString();
 }
 
 juce::var diffJson (const std::vector<FieldChange>& changes)

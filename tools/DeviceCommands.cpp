@@ -19,6 +19,9 @@
 #else
  #include <unistd.h>
 #endif
+#if JUCE_LINUX
+ #include <alsa/asoundlib.h>
+#endif
 
 namespace vemo::cli
 {
@@ -51,6 +54,11 @@ namespace
 #endif
     }
 
+#if JUCE_LINUX
+    // ALSA reports a missing sequencer on stderr by itself; we say it in our own words.
+    void quietAlsaReport (const char*, int, const char*, int, const char*, ...) {}
+#endif
+
     juce::String quoted (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
 
     juce::String percentOf (int done, int total)
@@ -76,6 +84,9 @@ namespace
             }
             else
             {
+#if JUCE_LINUX
+                snd_lib_error_set_handler (quietAlsaReport);
+#endif
                 systemPorts = makeSystemMidiPorts();
                 systemUsb = makeSystemUsbPresence();
                 midi = systemPorts.get();
