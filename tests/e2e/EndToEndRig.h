@@ -45,7 +45,10 @@ public:
 
     std::unique_ptr<OpenMidiInput> openInput (const juce::String& identifier, MidiBytesCallback callback) override
     {
-        return inner.openInput (identifier, std::move (callback));
+        return inner.openInput (identifier, [this, cb = std::move (callback)] (const std::uint8_t* data, std::size_t size) {
+            ++receivedMessages;
+            cb (data, size);
+        });
     }
 
     std::unique_ptr<OpenMidiOutput> openOutput (const juce::String& identifier) override
@@ -75,6 +78,8 @@ public:
     }
 
     std::atomic<bool> hideController { false };
+    // Messages delivered by every opened input.
+    std::atomic<std::size_t> receivedMessages { 0 };
 
 private:
     class Output : public OpenMidiOutput
@@ -119,8 +124,11 @@ class EndToEndRig
 public:
     using Delivery = VirtualController::Delivery;
 
-    explicit EndToEndRig (Delivery deliveryIn)
-        : delivery (deliveryIn), rig (deliveryIn, false), ports (rig.ports())
+    // A synchronous controller may still have its replies posted to the message thread, as the
+    // threaded one does (`postedReplies`): the link's whole path without the thread hand-over.
+    explicit EndToEndRig (Delivery deliveryIn, bool postedReplies = false)
+        : delivery (deliveryIn), posted (postedReplies || deliveryIn == Delivery::threaded),
+          rig (deliveryIn, false), ports (rig.ports())
     {
         resetLinkState();
         resetImage (ConfigImage());
@@ -134,9 +142,9 @@ public:
         hooks.showBusyWarning = [this] { ++busyWarnings; };
         link = std::make_unique<MsgProcessingCenter> (nullptr, ports, rig.usb(), hooks);
         link->stopTicking();
-        if (! threaded())
+        if (! posted)
             link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
-        else
+        if (threaded())
             controller().setReenumerationDelay (20);
     }
 
@@ -154,8 +162,15 @@ public:
     {
         if (! threaded())
         {
-            controller().pump();
-            return true;
+            for (;;)
+            {
+                controller().pump();
+                bool dispatched = false;
+                while (posted && juce::dispatchNextMessageOnSystemQueue (true))
+                    dispatched = true;
+                if (! dispatched)
+                    return true;
+            }
         }
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
         while (juce::Time::getMillisecondCounter() < deadline)
@@ -233,6 +248,7 @@ public:
     }
 
     const Delivery delivery;
+    const bool posted;
     VirtualRig rig;
     RecordingPorts ports;
     EventLog events;
