@@ -51,7 +51,6 @@ function(vemo_windows_targets)
   if(TARGET VemoEditor)
     # Under Wine the window only repaints when something drives it (see the file).
     target_sources(VemoEditor PRIVATE ${PROJECT_SOURCE_DIR}/src/app/WineRepaintPump.cpp)
-    target_link_libraries(VemoEditor PRIVATE ntdll)
   endif()
 endfunction()
 cmake_language(DEFER CALL vemo_windows_targets)

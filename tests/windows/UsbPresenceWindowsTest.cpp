@@ -35,7 +35,7 @@ TEST (UsbPresenceWindows, UnterminatedPathStopsAtTheBufferEnd)
 {
     // 8 characters of room and no terminator: exactly those 8 characters, nothing beyond.
     auto detail = detailWithPath (L"usb#vid_1234&pid_5004#", pathOffset + 8 * sizeof (wchar_t));
-    for (unsigned char past : { 'X', 0, 0, 0 }) // "X" and a terminator, past the size handed over
+    for (unsigned char past : { 'X', '\0', '\0', '\0' }) // "X" and a terminator, past the size handed over
         detail.push_back (past);
     EXPECT_EQ (devicePathFromDetail (detail.data(), detail.size() - 4), "usb#vid_");
 }
