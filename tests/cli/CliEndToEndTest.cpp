@@ -261,8 +261,8 @@ TEST_F (CliEndToEnd, ErrorsAreOneLineWithTheirOwnExitCode)
     const Case cases[] = {
         { { "--simulate", "--sim-fault", "unplugged", "--timeout", "1", "read", "out.vemo" }, exitNoController,
           "vemo-cli: no controller found: no Vemo on USB" },
-        { { "--simulate", "--sim-fault", "silent", "--timeout", "1", "read", "out.vemo" }, exitTimeOut,
-          "vemo-cli: time-out after 1 s during the read, after 0 of about 3455 messages (0%)" },
+        { { "--simulate", "--sim-fault", "silent", "--timeout", "2", "read", "out.vemo" }, exitTimeOut,
+          "vemo-cli: time-out after 2 s during the read, after 0 of about 3455 messages (0%)" },
         { { "--simulate", "--sim-fault", "drop-ack=200", "--timeout", "4", "write", "factory.vemo" }, exitTimeOut,
           "vemo-cli: time-out after 4 s during the write, at message 199 of 3500 (5%)" },
         { { "--simulate", "--sim-fault", "vanish-after=1000", "read", "out.vemo" }, exitControllerLost,
@@ -324,12 +324,13 @@ TEST_F (CliEndToEnd, TraceOfAWriteShowsEveryMessage)
     ASSERT_EQ (result.exitCode, exitOk) << result.err.substring (0, 2000);
     const auto lines = linesOf (result.err);
     const std::regex format ("(out|in)( [0-9A-F]{2})+");
-    int outs = 0, ins = 0, acknowledgements = 0;
+    juce::StringArray sent;
+    int ins = 0, acknowledgements = 0;
     for (auto& line : lines)
     {
         ASSERT_TRUE (std::regex_match (line.toStdString(), format)) << line;
         if (line.startsWith ("out "))
-            ++outs;
+            sent.add (line);
         else
             ++ins;
         if (line.startsWith ("in F0 00 20 54 30 7C"))
@@ -337,14 +338,15 @@ TEST_F (CliEndToEnd, TraceOfAWriteShowsEveryMessage)
     }
     // Dump request, edit mode and monitor mode after the read; the all-scenes chain with its
     // closing phase; edit mode off and monitor mode 1 when the link closes.
-    EXPECT_EQ (outs, 3 + allScenesChainMessages + closingPhaseMessages + 2);
+    EXPECT_EQ (sent.size(), 3 + allScenesChainMessages + closingPhaseMessages + 2);
     EXPECT_EQ (allScenesChainMessages + closingPhaseMessages, 3500);
     EXPECT_GE (acknowledgements, allScenesChainMessages + closingPhaseMessages);
     EXPECT_GE (ins, typicalDumpMessages + acknowledgements);
     EXPECT_EQ (lines[0], "out F0 00 20 54 30 7F F7");
-    EXPECT_TRUE (lines.contains ("out F0 00 20 54 30 00 02 18 F7")); // octave index 2 ("-1") travels as 24
-    EXPECT_EQ (lines[lines.size() - 2], "out F0 00 20 54 30 7B 00 F7");
-    EXPECT_EQ (lines[lines.size() - 1], "out F0 00 20 54 02 01 F7");
+    EXPECT_TRUE (sent.contains ("out F0 00 20 54 30 00 02 18 F7")); // octave index 2 ("-1") travels as 24
+    // The farewell; the acknowledgement of its first message may come in between.
+    EXPECT_EQ (sent[sent.size() - 2], "out F0 00 20 54 30 7B 00 F7");
+    EXPECT_EQ (sent[sent.size() - 1], "out F0 00 20 54 02 01 F7");
 }
 
 TEST_F (CliEndToEnd, TraceOfARead)
