@@ -12,14 +12,25 @@ timeout=${VEMO_WINDOW_TIMEOUT:-60}
 mkdir -p "$(dirname "$out")"
 
 xvfb_pid=""; editor_pid=""; fdfile=$(mktemp)
+# Ends a process we started: politely, then for certain after 5 s.
+stop() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
 cleanup() {
   set +e
-  for pid in $editor_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
+  for pid in $editor_pid $xvfb_pid; do stop "$pid"; done
   rm -f "$fdfile"
 }
+say() { echo "headless-screenshot: $*" >&2; }
+# Every X client call is bounded, so a stuck server cannot hang the caller.
+x() { timeout 15 "$@"; }
 trap cleanup EXIT
 trap "exit 1" INT TERM HUP
 
@@ -33,14 +44,15 @@ for _ in $(seq 1 100); do
 done
 [ -s "$fdfile" ] || { echo "the virtual display did not start within 10 s" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$fdfile")"
+say "virtual display $DISPLAY; starting the editor"
 
 "$editor" "$@" &
 editor_pid=$!
 
 find_window() {
   local id
-  for id in $(xdotool search --onlyvisible --name "Vemo Editor" 2>/dev/null); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && { echo "$id"; return 0; }
+  for id in $(x xdotool search --onlyvisible --name "Vemo Editor" 2>/dev/null); do
+    [ "$(x xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && { echo "$id"; return 0; }
   done
   return 1
 }
@@ -59,18 +71,22 @@ while [ $SECONDS -lt $deadline ]; do
 done
 [ -n "$win" ] || { echo "the editor's window \"$title\" did not appear within $timeout s" >&2; exit 1; }
 
-# Settled: two captures in a row are the same picture (at most about 10 s).
+say "window $win appeared after $((SECONDS - deadline + timeout)) s; waiting for it to settle"
+
+# Settled: two captures in a row are the same picture (at most 10 s).
 previous=""
-for _ in $(seq 1 40); do
+settle_end=$((SECONDS + 10))
+while [ $SECONDS -lt $settle_end ]; do
   sleep 0.25
-  current=$(import -window "$win" png:- 2>/dev/null | md5sum) || current=""
+  current=$(x import -window "$win" png:- 2>/dev/null | md5sum) || current=""
   [ -n "$current" ] && [ "$current" = "$previous" ] && break
   previous=$current
 done
-import -window "$win" "$out"
+say "capturing"
+x import -window "$win" "$out" || { echo "could not capture the window" >&2; exit 1; }
 
 if [ -n "${VEMO_SCREENSHOT_INFO:-}" ]; then
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  printf 'title=%s\nwidth=%s\nheight=%s\n' "$(xdotool getwindowname "$win")" "$WIDTH" "$HEIGHT" > "$VEMO_SCREENSHOT_INFO"
+  eval "$(x xdotool getwindowgeometry --shell "$win")"
+  printf 'title=%s\nwidth=%s\nheight=%s\n' "$(x xdotool getwindowname "$win")" "$WIDTH" "$HEIGHT" > "$VEMO_SCREENSHOT_INFO"
 fi
 echo "$out"
