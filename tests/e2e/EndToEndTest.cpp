@@ -366,10 +366,9 @@ TEST_F (EndToEnd, MidiThruBothWaysAndPadReports)
     EXPECT_EQ (all.back(), hex ("B0 07 40"));
 }
 
+#if VEMO_E2E_THREADED
 TEST_F (EndToEnd, RealTimerAndPostedRequests)
 {
-    if (! rig.threaded())
-        GTEST_SKIP() << "needs the controller's own thread";
     // As in the editor: the 20 ms timer ticks, requests are posted, replies come from the
     // controller's thread.
     rig.link->startTicking();
@@ -383,6 +382,7 @@ TEST_F (EndToEnd, RealTimerAndPostedRequests)
     EXPECT_EQ (rig.ports.sentCount() - first, (std::size_t) fullSaveMessages);
     rig.link->stopTicking();
 }
+#endif
 
 //==============================================================================
 class FirmwareUpdate : public EndToEnd
