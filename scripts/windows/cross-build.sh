@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# Produces the Windows build on a Debian 12 machine and checks it under Wine:
+#   1. installs the MinGW-w64 cross compilers, Wine and the other packages it needs;
+#   2. builds static MinGW libpng and libjpeg (from Debian's source packages) and GoogleTest into
+#      <build>/deps, once: later runs reuse them while the recipe and the compilers are unchanged;
+#   3. configures and builds everything with cmake/mingw-w64.cmake (the executables are in
+#      <build>/bin and need only Windows' own DLLs);
+#   4. runs every test under Wine through ctest;
+#   5. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png.
+# Without a display, steps 4 and 5 run on a virtual one.
+# Environment: VEMO_WIN_BUILD_DIR (default build-win), VEMO_WIN_DEPS_DIR (default <build>/deps),
+# VEMO_JOBS (default 2). Arguments are passed on to ctest.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(realpath -m "${VEMO_WIN_BUILD_DIR:-$repo/build-win}")
+deps=$(realpath -m "${VEMO_WIN_DEPS_DIR:-$build/deps}")
+prefix=$deps/prefix
+jobs=${VEMO_JOBS:-2}
+toolchain=$repo/cmake/mingw-w64.cmake
+started=${VEMO_WIN_STARTED:-$(date +%s)}
+step_started=$started
+
+# Wine runs in a prefix of the build folder (the one cmake/Windows.cmake gives ctest), with its
+# sound driver off: the tests use in-memory ports, and a build machine has no MIDI ports anyway.
+export WINEPREFIX=$build/wine
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+
+step() {
+  step_started=$(date +%s)
+  echo "== [$((step_started - started))s] $*"
+}
+
+step_done() {
+  echo "   ($(($(date +%s) - step_started))s)"
+}
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_packages() {
+  local packages=(
+    cmake ninja-build ccache pkg-config dpkg-dev perl
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+    juce-modules-source googletest
+    wine wine64
+    xvfb xauth xdotool imagemagick
+  )
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep "ok installed" > /dev/null || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    as_root apt-get update -qq
+    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+  fi
+}
+
+# Debian's deb-src entries mirror its deb entries; a fresh machine often has none.
+ensure_deb_src() {
+  if apt-get indextargets --format '$(CREATED_BY)' | grep -x Sources > /dev/null; then
+    return
+  fi
+  local list=/etc/apt/sources.list.d/vemo-deb-src f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    if [ -f "$f" ] && grep -qE '^URIs:.*debian' "$f"; then
+      sed -E 's/^Types:.*/Types: deb-src/' "$f"
+      echo
+    fi
+  done | as_root tee "$list.sources" > /dev/null
+  if [ -f /etc/apt/sources.list ]; then
+    { grep -E '^deb\s' /etc/apt/sources.list || true; } | sed -E 's/^deb(\s)/deb-src\1/' \
+      | as_root tee "$list.list" > /dev/null
+  fi
+  as_root apt-get update -qq
+}
+
+# The newest version whose files the mirror serves: a security update's sources may lag behind.
+fetch_source() { # source-package
+  local version
+  for version in $(apt-cache showsrc --only-source "$1" | sed -n 's/^Version: //p' | sort -V -r -u); do
+    if (cd "$deps/src" && apt-get source -qq "$1=$version" >> "$deps/build/sources.log" 2>&1); then
+      echo "   $1 $version"
+      return
+    fi
+  done
+  cat "$deps/build/sources.log" >&2
+  echo "no source of $1 could be fetched" >&2
+  exit 1
+}
+
+deps_cmake() { # name source-dir [cmake options...]
+  local name=$1 source=$2 log=$deps/build/$1.log
+  shift 2
+  if ! { cmake -S "$source" -B "$deps/build/$name" -G Ninja \
+           -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+           -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
+           -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" \
+         && cmake --build "$deps/build/$name" --parallel "$jobs" \
+         && cmake --install "$deps/build/$name"; } > "$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "building $name for MinGW failed (whole log: $log)" >&2
+    exit 1
+  fi
+}
+
+# libpng, libjpeg and GoogleTest as static MinGW libraries. Debian's JUCE uses the system's image
+# libraries, and Debian ships neither for MinGW.
+build_deps() {
+  # Everything the cache depends on: a change to any of these builds the libraries again.
+  local key
+  key="recipe 1
+$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)
+$(dpkg-query -W -f='${Package} ${Version}\n' libz-mingw-w64-dev googletest)"
+  if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$key" ]; then
+    echo "   cached"
+    return
+  fi
+  rm -rf "$deps/src" "$deps/build" "$prefix"
+  mkdir -p "$deps/src" "$deps/build"
+  ensure_deb_src
+  fetch_source libpng1.6
+  fetch_source libjpeg-turbo
+
+  deps_cmake libpng "$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n 1)" \
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
+
+  local jpeg_source
+  jpeg_source=$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+  deps_cmake libjpeg "$jpeg_source" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+  # JUCE includes jpeglib.h with JPEG_INTERNALS, which pulls in jpegint.h.
+  cp "$jpeg_source/jpegint.h" "$prefix/include/"
+  # JUCE includes it inside a namespace after windows.h, whose rpcndr.h already defines the
+  # global boolean; the namespace needs its own (the same type the library was built with).
+  perl -0pi -e 's/#ifndef __RPCNDR_H__[^\n]*\n(typedef unsigned char boolean;)\n#endif/$1/' "$prefix/include/jconfig.h"
+  if grep __RPCNDR_H__ "$prefix/include/jconfig.h" > /dev/null; then
+    echo "jconfig.h: the boolean guard was not removed" >&2
+    exit 1
+  fi
+
+  deps_cmake googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+  printf '%s' "$key" > "$prefix/.stamp"
+}
+
+build_project() {
+  mkdir -p "$build"
+  if ! cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+         -DVEMO_WINDOWS_DEPS="$prefix" -DVEMO_BUILD_TESTS=ON > "$build/configure.log" 2>&1; then
+    cat "$build/configure.log" >&2
+    exit 1
+  fi
+  cmake --build "$build" --parallel "$jobs"
+}
+
+screenshot() {
+  local out=$build/screenshots/editor-wine.png log=$build/screenshots/editor-wine.log window="" editor
+  mkdir -p "$(dirname "$out")"
+  rm -f "$out"
+  (cd "$build" && exec wine "$build/bin/VemoEditor.exe" > "$log" 2>&1) &
+  editor=$!
+  for _ in $(seq 1 120); do
+    window=$(xdotool search --onlyvisible --name "^Vemo Editor" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$editor" 2> /dev/null || break
+    sleep 0.5
+  done
+  if [ -z "$window" ]; then
+    echo "the editor's window did not appear under Wine" >&2
+    cat "$log" >&2
+    kill "$editor" 2> /dev/null || true
+    return 1
+  fi
+  sleep 3
+  import -window "$window" "$out"
+  kill "$editor" 2> /dev/null || true
+  wait "$editor" 2> /dev/null || true
+  # A window that never painted is one flat colour.
+  if [ "$(convert "$out" -format %k info:)" -le 1 ]; then
+    echo "the screenshot $out is blank" >&2
+    return 1
+  fi
+  echo "   $out"
+}
+
+# Tests and screenshot; needs a display. Returns non-zero when either fails.
+wine_checks() {
+  local status=0
+  step "Wine prefix"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log" >&2; return 1; }
+  fi
+  # One server and its services for the whole run: a service started by a test would hold the
+  # test's output open and stall ctest's listing of the tests. A server still up (wineboot's, or
+  # one left by an interrupted run) ends first, normally if it can, so its registry is saved.
+  timeout 30 wineserver -w || wineserver -k || true
+  wineserver -p
+  wine cmd.exe /c exit > /dev/null 2>&1 || true
+  step_done
+
+  step "tests under Wine"
+  (cd "$build" && ctest --output-on-failure --parallel "$jobs" "$@") || status=$?
+  step_done
+
+  step "screenshot of VemoEditor.exe under Wine"
+  screenshot || status=1
+  step_done
+  wineserver -k || true
+  return $status
+}
+
+if [ "${1:-}" = "--wine-checks" ]; then
+  shift
+  wine_checks "$@"
+  exit
+fi
+
+step "packages"
+install_packages
+step_done
+
+step "MinGW libraries in $deps"
+build_deps
+step_done
+
+step "configure and build in $build"
+build_project
+step_done
+
+status=0
+if [ -n "${DISPLAY:-}" ]; then
+  wine_checks "$@" || status=$?
+else
+  VEMO_WIN_STARTED=$started xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" --wine-checks "$@" || status=$?
+fi
+echo "== [$(($(date +%s) - started))s] done"
+exit $status
