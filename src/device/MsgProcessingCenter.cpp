@@ -9,52 +9,11 @@
 #include <vector>
 
 using namespace vemo;
+namespace event = vemo::linkevent;
+namespace request = vemo::linkrequest;
 
 namespace
 {
-// Events to the page frame.
-namespace event
-{
-    constexpr int connection = 0;
-    constexpr int currentSceneChanged = 35;
-    constexpr int firmwareVersion = 48;
-    constexpr int bootLoaderVersion = 50;
-    constexpr int padReport = 57;
-    constexpr int loading = 58;
-    constexpr int linkReset = 61;
-    constexpr int monitorOn = 63;
-    constexpr int channelMessage = 67;
-    constexpr int realTimeMessage = 68;
-    constexpr int transferFinished = 77;
-    constexpr int timeOut = 89;
-    constexpr int controlReport = 92;
-    constexpr int bootLoaderFound = 95;
-    constexpr int usb = 104;
-} // namespace event
-
-namespace request
-{
-    constexpr int curve = 39;
-    constexpr int scene = 41;
-    constexpr int globalParameters = 43;
-    constexpr int repeatParameters = 45;
-    constexpr int bootLoaderUpdate = 52;
-    constexpr int mainFirmwareUpdate = 53;
-    constexpr int factoryReset = 60;
-    constexpr int monitorMode = 62;
-    constexpr int fullSave = 66;
-    constexpr int padBank = 69;
-    constexpr int encoderBank = 71;
-    constexpr int editMode = 73;
-    constexpr int selectScene = 74;
-    constexpr int openThru = 79;
-    constexpr int setThru = 81;
-    constexpr int thruNote = 83;
-    constexpr int allScenes = 97;
-    constexpr int bankMode = 101;
-    constexpr int sceneBank = 103;
-} // namespace request
-
 constexpr int pluggedInCounter = 300;
 constexpr int connectTicksAfterPlugIn = 500;
 constexpr int connectTicksAfterDumpRequest = 400;

@@ -61,19 +61,14 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     }
     if (s.curvePart != 0 || s.allCurves)
     {
-        if (! link.connectionEstablished())
-            abandonForLostConnection();
-        else
+        if (! abandonedWithoutConnection())
             curveStep();
         return;
     }
     if (s.globalStep != 0 || s.globalChain)
     {
-        if (! link.connectionEstablished())
-        {
-            abandonForLostConnection();
+        if (abandonedWithoutConnection())
             return;
-        }
         // The controller echoes the octave it took; a different echo means it needs it again.
         // The image byte goes out masked to seven bits, so that is what the echo must match.
         const int octaveSent = wire::octaveToWire (config[octaveOffset]) & 0x7F;
@@ -84,22 +79,16 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     }
     if (s.control != 0 || s.sceneInProgress)
     {
-        if (! link.connectionEstablished())
-        {
-            abandonForLostConnection();
+        if (abandonedWithoutConnection())
             return;
-        }
         s.sceneInProgress = false;
         sceneStep();
         return;
     }
     if (s.repeatStep != 0 || s.repeatChain)
     {
-        if (! link.connectionEstablished())
-        {
-            abandonForLostConnection();
+        if (abandonedWithoutConnection())
             return;
-        }
         const int clockSent = config[repeatClockOffset] & 0x7F;
         if (s.repeatStep == 2 && ! (byte6 == repeatClockSubCommand && byte7 == clockSent))
             s.repeatStep = 1;
@@ -327,11 +316,14 @@ void TransferEngine::resetGlobalParameters()
     s.globalChain = false;
 }
 
-void TransferEngine::abandonForLostConnection()
+bool TransferEngine::abandonedWithoutConnection()
 {
+    if (link.connectionEstablished())
+        return false;
     s.curvePart = 0;
     s.globalStep = 0;
     s.control = 0;
     s.repeatStep = 0;
+    return true;
 }
 } // namespace vemo

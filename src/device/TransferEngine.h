@@ -93,8 +93,8 @@ private:
     // output it neither sends nor advances.
     bool parameterStep (int& step, int lastStep, int (*subCommandOf) (int));
     void fullSaveStep();
-    // A transfer found the connection not established.
-    void abandonForLostConnection();
+    // Without an established connection a transfer stops where it is: true when it did.
+    bool abandonedWithoutConnection();
 
     Link& link;
     const ImageBytes& config;
