@@ -94,6 +94,9 @@ protected:
     // that changes only values a write carries (no message types, so no hidden blocks).
     static void SetUpTestSuite()
     {
+#if JUCE_WINDOWS
+        return;
+#endif
         shared = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-shared", "", false);
         shared.createDirectory();
         const auto logs = shared.getChildFile ("logs");
@@ -123,10 +126,18 @@ protected:
         ASSERT_EQ (saveConfigFile (shared.getChildFile ("edited.vemo"), edited), FileOutcome::saved);
     }
 
-    static void TearDownTestSuite() { shared.deleteRecursively(); }
+    static void TearDownTestSuite()
+    {
+        if (shared != juce::File())
+            shared.deleteRecursively();
+    }
 
     void SetUp() override
     {
+#if JUCE_WINDOWS
+        // The program is run through a POSIX shell here, and a Windows build's tests run under Wine.
+        GTEST_SKIP() << "runs the program through a POSIX shell";
+#endif
         root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-test", "", false);
         folder = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
@@ -136,7 +147,11 @@ protected:
         shared.getChildFile ("edited.vemo").copyFileTo (file ("edited.vemo"));
     }
 
-    void TearDown() override { root.deleteRecursively(); }
+    void TearDown() override
+    {
+        if (root != juce::File())
+            root.deleteRecursively();
+    }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
     CliRun run (const juce::StringArray& arguments) const { return runCli (folder, arguments, logs); }
