@@ -461,10 +461,6 @@ void MsgProcessingCenter::tick()
 
     if (portManager.scanPorts())
         decideAfterScan();
-    // Off the bus with no output left: the scan sees an empty list equal to the emptied known
-    // names and would never call this, leaving the link connected to nothing.
-    if (! portManager.usbPresent && portManager.outputPorts().empty() && connectionCounter.load() == pluggedInCounter)
-        deviceLost();
 }
 
 void MsgProcessingCenter::watchAcknowledgements()

@@ -266,6 +266,19 @@ bool PortManager::scanPorts()
         }
     }
 
+    auto lost = [this] {
+        if (hooks.deviceLost)
+            hooks.deviceLost();
+        return false;
+    };
+    // Checked before the name comparison: when the controller's were the only outputs, the list
+    // empties after the known names were cleared, compares equal and would leave the link
+    // connected to nothing.
+    if (newOutputs.isEmpty())
+    {
+        knownOutputs = newOutputs;
+        return lost();
+    }
     if (newOutputs == knownOutputs)
         return false;
 
@@ -280,14 +293,6 @@ bool PortManager::scanPorts()
     knownOutputs = newOutputs;
     if (newHasController && oldHadController)
         return false;
-
-    auto lost = [this] {
-        if (hooks.deviceLost)
-            hooks.deviceLost();
-        return false;
-    };
-    if (newOutputs.isEmpty())
-        return lost();
 
     for (int i = 0; i < newOutputs.size(); ++i)
     {

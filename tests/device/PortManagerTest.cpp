@@ -358,3 +358,18 @@ INSTANTIATE_TEST_SUITE_P (Table, UsbPresenceCheck, ::testing::Values (
     UsbCase { "usb#vid_1234&PID_0036#1-2", false },
     UsbCase { "usb#vid_1234&pid_0038#1-2", false }));
 } // namespace
+
+TEST_F (PortsFixture, OutputsEmptyingAfterTheKnownNamesWereClearedIsADeviceLoss)
+{
+    midi.addInput ("Vemo");
+    const auto out = midi.addOutput ("Vemo");
+    ports.scanPorts();
+    ASSERT_EQ (deviceLost, 0);
+
+    // The supervisor forgets the names when the controller leaves the bus; if its ports were the
+    // only ones, the next scan sees an empty list that equals the forgotten names.
+    ports.forgetKnownPortNames();
+    midi.removePort (out);
+    ports.scanPorts();
+    EXPECT_EQ (deviceLost, 1);
+}
