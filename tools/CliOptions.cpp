@@ -30,7 +30,8 @@ namespace
           "\n"
           "Connects to the Vemo, reads its whole configuration and writes it to FILE.vemo,\n"
           "as the editor's \"Save Vemo Config\" would right after connecting. The file is only\n"
-          "written once the read has completed; an existing file is replaced.\n"
+          "written once the read has completed; an existing file is replaced. On success one\n"
+          "line on stdout tells what was read.\n"
           "\n"
           "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-fault FAULT, --trace,\n"
           "--timeout SECONDS (see vemo-cli --help).\n" },
@@ -41,7 +42,8 @@ namespace
           "configuration to it the way the editor does after loading a file: all 48 scenes,\n"
           "the curves, the global and note-repeat settings, then the closing phase (about six\n"
           "seconds) that selects the current scene and the banks. The Vemo then plays with the\n"
-          "configuration; it keeps it over a power cycle only once it is saved there.\n"
+          "configuration; it keeps it over a power cycle only once it is saved there. On success\n"
+          "one line on stdout tells what was written.\n"
           "\n"
           "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-fault FAULT, --trace,\n"
           "--timeout SECONDS (see vemo-cli --help).\n" },

@@ -204,7 +204,8 @@ namespace
             return exitCode;
         }
 
-        const juce::String& failure() const { return message; }
+        // What went wrong, or on success the report of what was done.
+        const juce::String& outcome() const { return message; }
 
     private:
         enum class Phase
@@ -377,7 +378,17 @@ namespace
             shownProgress = text;
         }
 
-        void succeed() { end (exitOk, {}); }
+        // The one line a successful command prints on stdout.
+        void succeed()
+        {
+            const auto seconds = juce::String (now() - started, 1) + " s";
+            if (goal == Goal::read)
+                message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, "
+                        + seconds + ").";
+            else
+                message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (messagesDone()) + " messages, " + seconds + ").";
+            end (exitOk, message);
+        }
 
         void fail (int code, const juce::String& text) { end (code, text); }
 
@@ -419,7 +430,7 @@ namespace
         return exitCode;
     }
 
-    int runTransfer (const Options& options, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file)
+    int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file)
     {
         Environment environment (options, errors);
         juce::String message;
@@ -428,13 +439,18 @@ namespace
         {
             LinkDriver driver (environment, options, errors, goal, file);
             exitCode = driver.run();
-            message = driver.failure();
+            message = driver.outcome();
         }
         // The virtual controller's state is saved whatever became of the transfer.
         juce::String saveMessage;
         const int saveCode = environment.saveSimulation (options, saveMessage);
-        if (exitCode == exitOk && saveCode != exitOk)
-            return reportEnd (saveCode, saveMessage, errors);
+        if (exitCode == exitOk)
+        {
+            if (saveCode != exitOk)
+                return reportEnd (saveCode, saveMessage, errors);
+            out << message << "\n" << std::flush;
+            return exitOk;
+        }
         if (saveCode != exitOk)
             errors.writeLine ("vemo-cli: " + saveMessage);
         return reportEnd (exitCode, message, errors);
@@ -494,7 +510,7 @@ int runPorts (const Options& options, std::ostream& out, ErrorStream& errors)
     return reportEnd (exitCode, message, errors);
 }
 
-int runRead (const Options& options, ErrorStream& errors)
+int runRead (const Options& options, std::ostream& out, ErrorStream& errors)
 {
     const auto destination = fileFromArgument (options.files[0]);
     // Said before connecting, so nobody waits for a read that cannot be kept.
@@ -502,10 +518,10 @@ int runRead (const Options& options, ErrorStream& errors)
         return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": it is a folder", errors);
     if (! destination.getParentDirectory().isDirectory())
         return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": no such folder", errors);
-    return runTransfer (options, errors, LinkDriver::Goal::read, destination);
+    return runTransfer (options, out, errors, LinkDriver::Goal::read, destination);
 }
 
-int runWrite (const Options& options, ErrorStream& errors)
+int runWrite (const Options& options, std::ostream& out, ErrorStream& errors)
 {
     const auto source = fileFromArgument (options.files[0]);
     ImageBytes scratch;
@@ -515,6 +531,6 @@ int runWrite (const Options& options, ErrorStream& errors)
         return reportEnd (check.exitCode, check.error, errors);
     if (check.shortNote.isNotEmpty())
         errors.writeLine ("vemo-cli: warning: " + check.shortNote + "; the rest keeps the Vemo's current settings");
-    return runTransfer (options, errors, LinkDriver::Goal::write, source);
+    return runTransfer (options, out, errors, LinkDriver::Goal::write, source);
 }
 } // namespace vemo::cli

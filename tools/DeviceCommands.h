@@ -22,10 +22,11 @@ juce::String portKindMark (PortKind kind); // "[Vemo]", empty for other ports
 
 // The commands that talk to a controller (or to the virtual one with --simulate). They need
 // JUCE's message manager on the calling thread, which runs the message loop while they wait.
-// Results go to out; errors, warnings, progress and the trace to errors. Each returns an ExitCode.
+// Results and the report of a completed transfer go to out; errors, warnings, progress and the
+// trace to errors. Each returns an ExitCode.
 int runPorts (const Options& options, std::ostream& out, ErrorStream& errors);
-int runRead (const Options& options, ErrorStream& errors);
-int runWrite (const Options& options, ErrorStream& errors);
+int runRead (const Options& options, std::ostream& out, ErrorStream& errors);
+int runWrite (const Options& options, std::ostream& out, ErrorStream& errors);
 
 // The messages of one all-scenes write: 48 scenes of 69 records, 32 curve parts, 76 global and 8
 // note-repeat parameters, then the closing phase (scene, pad bank, scene 1 again, encoder bank).

@@ -46,7 +46,7 @@ int main (int argc, char* argv[])
             ErrorStream errors;
             if (options.command == Command::ports)
                 return runPorts (options, std::cout, errors);
-            return options.command == Command::read ? runRead (options, errors) : runWrite (options, errors);
+            return options.command == Command::read ? runRead (options, std::cout, errors) : runWrite (options, std::cout, errors);
         }
         case Command::none:
         case Command::help:

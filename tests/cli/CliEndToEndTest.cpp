@@ -178,13 +178,14 @@ TEST_F (CliEndToEnd, ReadThenWriteThenReadGivesIdenticalFiles)
 {
     auto first = run ({ "--simulate", "--sim-state", "edited.vemo", "read", "first.vemo" });
     ASSERT_EQ (first.exitCode, exitOk) << first.err;
-    EXPECT_EQ (first.out, "");
+    EXPECT_TRUE (first.out.startsWith ("Read the Vemo's configuration into '" + file ("first.vemo").getFullPathName() + "' (")) << first.out;
+    EXPECT_EQ (linesOf (first.out).size(), 1);
     EXPECT_EQ (first.err, ""); // no progress when stderr is not a terminal
     EXPECT_EQ (bytesOf (file ("first.vemo")), bytesOf (file ("edited.vemo")));
 
     auto written = run ({ "--simulate", "--sim-save", "held.vemo", "write", "first.vemo" });
     ASSERT_EQ (written.exitCode, exitOk) << written.err;
-    EXPECT_EQ (written.out, "");
+    EXPECT_TRUE (written.out.startsWith ("Wrote '" + file ("first.vemo").getFullPathName() + "' to the Vemo (3500 messages, ")) << written.out;
     EXPECT_EQ (written.err, "");
 
     auto second = run ({ "--simulate", "--sim-state", "held.vemo", "read", "second.vemo" });
