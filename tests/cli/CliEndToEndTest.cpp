@@ -87,6 +87,12 @@ juce::StringArray linesOf (const juce::String& text)
     return lines;
 }
 
+// CTest runs test processes side by side: each needs folders of its own.
+juce::File uniqueTemporaryFolder (const juce::String& prefix)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + juce::Uuid().toString());
+}
+
 class CliEndToEnd : public ::testing::Test
 {
 protected:
@@ -97,7 +103,7 @@ protected:
 #if JUCE_WINDOWS
         return;
 #endif
-        shared = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-shared", "", false);
+        shared = uniqueTemporaryFolder ("vemo-cli-shared-");
         shared.createDirectory();
         const auto logs = shared.getChildFile ("logs");
         logs.createDirectory();
@@ -138,7 +144,7 @@ protected:
         // The program is run through a POSIX shell here, and a Windows build's tests run under Wine.
         GTEST_SKIP() << "runs the program through a POSIX shell";
 #endif
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-test", "", false);
+        root = uniqueTemporaryFolder ("vemo-cli-test-");
         folder = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
         folder.createDirectory();
@@ -201,6 +207,24 @@ TEST_F (CliEndToEnd, WriteLeavesTheVirtualControllerHoldingTheFile)
     ASSERT_EQ (written.exitCode, exitOk) << written.err;
     EXPECT_EQ (compareImages (factory, imageOf (file ("held.vemo"))).size(), 0u);
     EXPECT_EQ (bytesOf (file ("held.vemo")), bytesOf (file ("factory.vemo")));
+}
+
+TEST_F (CliEndToEnd, AShortFileChangesOnlyItsOwnBytes)
+{
+    // As in the editor: the file's bytes go over the configuration read from the controller.
+    file ("short.vemo").replaceWithData (edited.data(), 10);
+    auto written = run ({ "--simulate", "--sim-save", "held.vemo", "write", "short.vemo" });
+    ASSERT_EQ (written.exitCode, exitOk) << written.err;
+    EXPECT_EQ (written.err, "vemo-cli: warning: '" + file ("short.vemo").getFullPathName()
+                                + "' holds only 10 of 39154 bytes; the rest keeps the Vemo's current settings\n");
+    auto expected = factory;
+    std::copy (edited.begin() + 6, edited.begin() + 10, expected.begin() + 6);
+    EXPECT_EQ (diffText (compareImages (expected, imageOf (file ("held.vemo")))), "");
+    EXPECT_NE (diffText (compareImages (factory, expected)), "");
+
+    auto shown = run ({ "show", "short.vemo" });
+    EXPECT_EQ (shown.exitCode, exitOk);
+    EXPECT_TRUE (shown.err.contains ("holds only 10 of 39154 bytes; the rest reads as a fresh configuration")) << shown.err;
 }
 
 TEST_F (CliEndToEnd, DiffOfAFileWithItselfIsEmpty)
