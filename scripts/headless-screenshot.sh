@@ -73,17 +73,26 @@ done
 
 say "window $win appeared after $((SECONDS - deadline + timeout)) s; waiting for it to settle"
 
-# Settled: two captures in a row are the same picture (at most 10 s).
+# While the window is set up the toolkit may replace it by a new one with the same title, so
+# settled means: the same window, twice in a row the same picture (at most 15 s).
+capture() { x import -window "$1" "$2" 2>/dev/null; }
 previous=""
-settle_end=$((SECONDS + 10))
+settle_end=$((SECONDS + 15))
 while [ $SECONDS -lt $settle_end ]; do
   sleep 0.25
-  current=$(x import -window "$win" png:- 2>/dev/null | md5sum) || current=""
-  [ -n "$current" ] && [ "$current" = "$previous" ] && break
+  win=$(find_window) || { previous=""; continue; }
+  current="$win $(capture "$win" png:- | md5sum)" || { previous=""; continue; }
+  [ "$current" = "$previous" ] && break
   previous=$current
 done
+
 say "capturing"
-x import -window "$win" "$out" || { echo "could not capture the window" >&2; exit 1; }
+captured=""
+for _ in 1 2 3; do
+  win=$(find_window) && capture "$win" "$out" && { captured=1; break; }
+  sleep 0.5
+done
+[ -n "$captured" ] || { echo "could not capture the window \"$title\"" >&2; exit 1; }
 
 if [ -n "${VEMO_SCREENSHOT_INFO:-}" ]; then
   eval "$(x xdotool getwindowgeometry --shell "$win")"
