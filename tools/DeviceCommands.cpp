@@ -27,18 +27,6 @@ namespace vemo::cli
 {
 namespace
 {
-    // Events of the device link that the page frame acts on, and the request it sends.
-    namespace event
-    {
-        constexpr int connection = 0;
-        constexpr int loading = 58;
-        constexpr int transferFinished = 77;
-        constexpr int timeOut = 89;
-        constexpr int bootLoaderFound = 95;
-        constexpr int usb = 104;
-    } // namespace event
-    constexpr int writeEverythingRequest = 97;
-
     // A controller that is on the bus answers within a few ticks; waiting longer for one that is
     // not there helps nobody.
     constexpr double searchSeconds = 5.0;
@@ -233,18 +221,18 @@ namespace
         {
             switch (code)
             {
-                case event::usb:
+                case linkevent::usb:
                     usbSeen = usbSeen || p1 == 0;
                     if (p1 != 0 && phase != Phase::searching)
                         fail (exitControllerLost, "the Vemo was unplugged " + progressText());
                     return;
 
-                case event::loading:
+                case linkevent::loading:
                     if (p1 == 1 && phase == Phase::searching)
                         phase = Phase::reading;
                     return;
 
-                case event::connection:
+                case linkevent::connection:
                     if (p1 == 0)
                     {
                         if (phase != Phase::searching)
@@ -255,20 +243,20 @@ namespace
                         configurationRead();
                     return;
 
-                case event::bootLoaderFound:
+                case linkevent::bootLoaderFound:
                     if (p1 != 0)
                         fail (exitNoController,
                               "no controller found: a Vemo boot loader (or another model) answered; update the firmware with the Vemo Editor");
                     return;
 
-                case event::timeOut:
+                case linkevent::timeOut:
                     if (phase == Phase::searching)
                         fail (exitNoController, "no controller found: a Vemo is on USB, but no MIDI port named Vemo appeared");
                     else
                         fail (exitTimeOut, "time-out: the Vemo stopped answering " + progressText());
                     return;
 
-                case event::transferFinished:
+                case linkevent::transferFinished:
                     if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
                         succeed();
                     return;
@@ -308,7 +296,7 @@ namespace
             }
             phase = Phase::writing;
             sentBase = environment.counters().sentCount();
-            link->postMessage (new CCustomMessage (writeEverythingRequest));
+            link->postMessage (new CCustomMessage (linkrequest::allScenes));
         }
 
         int messagesDone() const
