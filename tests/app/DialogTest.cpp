@@ -2,6 +2,7 @@
 
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
+#include "MessageLoop.h"
 #include "ui/alertDialog_Update.h"
 
 #include <vector>
@@ -21,14 +22,6 @@ public:
 
     std::vector<Received> received;
 };
-
-// Delivers posted messages; bounded, and returns as soon as `done` holds.
-template <typename Condition>
-void dispatchUntil (Condition done)
-{
-    for (int i = 0; i < 200 && ! done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
 
 // Everything posted to `listener` before this call has arrived when it returns.
 void flushMessages (RecordingListener& listener)

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/NewComponent.h"
 #include "model/ConfigImage.h"
+#include "MessageLoop.h"
 #include "ui/alertDialog_Update.h"
 
 #include <X11/Xlib.h>
@@ -24,13 +25,6 @@ protected:
         (void) ignoring;
     }
 };
-
-template <typename Condition>
-void dispatchUntil (Condition done)
-{
-    for (int i = 0; i < 300 && ! done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
 
 double aspect (juce::Rectangle<int> r) { return r.getWidth() / static_cast<double> (r.getHeight()); }
 
