@@ -30,3 +30,19 @@ picture background.png 1020x710 \
 picture dialog_background.png 1020x710 \
   "gradient:#EEF2F5-#C9D1D8" \
   -fill "$coral" -draw "rectangle 0,0 1019,17"
+
+# picture_alpha NAME SIZE IMAGEMAGICK-ARGUMENTS...: like picture, keeping the alpha channel.
+picture_alpha() {
+  local name=$1 size=$2; shift 2
+  convert -size "$size" "$@" -strip -define png:exclude-chunks=date,time \
+    -define png:compression-level=9 "PNG32:$out/$name"
+}
+
+# The covers that dim parts of the page frame: uniform grey 128 at alpha 77 of 255.
+picture_alpha cover.png 1000x800 xc:'#8080804D'
+
+# Behind the page frame, seen mostly behind the MIDI monitor on the right: a dark slate
+# gradient with a coral rule where the pages end.
+picture frame_background.png 1200x700 \
+  "gradient:#37444B-#1C2327" \
+  -fill "$coral" -draw "rectangle 998,0 1000,699"

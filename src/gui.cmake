@@ -1,14 +1,26 @@
 # The GUI: application shell, page frame, pages, dialog and look.
 add_library(vemo_gui STATIC
   app/Application.cpp
+  app/EditorPorts.cpp
   app/NewComponent.cpp
   app/QuitProcedure.cpp
+  frame/DevicePorts.cpp
+  frame/EventMonitor.cpp
+  frame/FrameLayout.cpp
   frame/MainComponent.cpp
+  pages/PageBackground.cpp
+  pages/assignment/tab2.cpp
+  pages/curves/tab1.cpp
+  pages/device/tab0.cpp
+  pages/help/tab5.cpp
+  pages/repeat/tab4.cpp
+  pages/response/tab3.cpp
+  ui/MyStyle.cpp
   ui/alertDialog_Update.cpp
   ui/Pictures.cpp
 )
 target_include_directories(vemo_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vemo_gui PUBLIC vemo_model vemo_virtual vemo_juce
+target_link_libraries(vemo_gui PUBLIC vemo_model vemo_device vemo_virtual vemo_juce
                                PRIVATE vemo_resources)
 vemo_warnings(vemo_gui)
 

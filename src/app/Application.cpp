@@ -2,16 +2,22 @@
 
 #include "app/NewComponent.h"
 #include "app/QuitProcedure.h"
+#include "frame/DevicePorts.h"
 
-void KDOT_APPApplication::initialise (const juce::String&)
+void KDOT_APPApplication::initialise (const juce::String& commandLine)
 {
     mainWindow.reset();
+    ports = vemo::EditorPorts::fromCommandLine (juce::StringArray::fromTokens (commandLine, true));
+    vemo::useEditorPorts (&ports->midi(), &ports->usb());
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " (Version " + getApplicationVersion() + ")");
+    ports->attachTo (*mainWindow);
 }
 
 void KDOT_APPApplication::shutdown()
 {
     mainWindow.reset();
+    vemo::useEditorPorts (nullptr, nullptr);
+    ports.reset();
 }
 
 void KDOT_APPApplication::systemRequestedQuit()

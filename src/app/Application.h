@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/EditorPorts.h"
+
 class KDOT_APPApplication : public juce::JUCEApplication
 {
 public:
@@ -9,7 +11,7 @@ public:
     const juce::String getApplicationVersion() override { return "1.11"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    // The command line is not read: unknown arguments are ignored.
+    // The command line chooses the controller's ports (vemo::EditorPorts); other arguments are ignored.
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
@@ -28,5 +30,7 @@ public:
     };
 
 private:
+    // Outlive the window, whose device link says goodbye through them.
+    std::unique_ptr<vemo::EditorPorts> ports;
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -1,12 +1,485 @@
 #include "frame/MainComponent.h"
 
-MainComponent::MainComponent()
+#include "device/CustomMessage.h"
+#include "ui/Pictures.h"
+
+namespace
 {
-    setSize (1200, 700);
+const juce::String connectText ("Please connect your Vemo.");
+const juce::String loadingText ("Loading...");
+const juce::String reprogramQuestion ("The Vemo will be reprogrammed, are you sure?");
+const juce::String programmingText ("Program and verify...Please don't turn off power.");
+const juce::String programmedText ("Programming is finished.Please turn on your Vemo again.");
+const juce::String programFailedText ("Programming fails.Please turn on your Vemo and try again.");
+const juce::String timeOutText ("Time out! Please reconnect your Vemo!");
+const juce::String busyText ("Vemo USB is busy, APP must be closed! Please check it.");
+
+const juce::Colour coral (0xFFFF7F50);
+const juce::Colour panelText (0xFF535353);
+
+// The names drawn over the blank tabs, by tab index.
+const char* const pageNames[] = { "Configuration", "Vemo", "Global", "Velocity Curves", "Repeat", "Help" };
+
+juce::Font regularFont (float height) { return juce::Font (height).withTypefaceStyle ("Regular"); }
+
+MsgProcessingCenter::Hooks desktopHooks (MainComponent& frame)
+{
+    MsgProcessingCenter::Hooks hooks;
+    hooks.showBusyWarning = [&frame] {
+        if (frame.showBusyWarning)
+            frame.showBusyWarning();
+    };
+    hooks.showThruLostDialog = [&frame] {
+        if (frame.showThruLostDialog)
+            frame.showThruLostDialog();
+    };
+    return hooks;
+}
+} // namespace
+
+MainComponent::MainComponent() : MainComponent (vemo::editorPorts())
+{
 }
 
-MainComponent::~MainComponent() = default;
-
-void MainComponent::handleMessage (const juce::Message&)
+MainComponent::MainComponent (vemo::DevicePorts ports)
+    : showBusyWarning ([this] { showBusyWarningBox(); }),
+      showThruLostDialog ([this] { showThruLostBox(); }),
+      deviceLink (this, ports.midi, ports.usb, desktopHooks (*this))
 {
+    tabs.setColour (juce::TabbedComponent::backgroundColourId, coral);
+    tabs.setLookAndFeel (&style);
+    // Blank tab texts: the frame draws the names itself, scaled with the frame.
+    for (juce::Component* page : std::initializer_list<juce::Component*> {
+             &devicePage, &assignmentPage, &responsePage, &curvesPage, &repeatPage, &helpPage })
+        tabs.addTab (" ", juce::Colour(), page, false);
+    addAndMakeVisible (tabs);
+    addAndMakeVisible (tabNames);
+    addAndMakeVisible (monitor);
+
+    const auto cover = vemo::loadPicture ("cover.png");
+    for (auto& c : covers)
+    {
+        // Dims what lies under it and takes the clicks there; it has no action of its own.
+        c.setImages (false, true, false, cover, 1.0f, {}, cover, 1.0f, {}, cover, 1.0f, {});
+        addChildComponent (c);
+    }
+    setCoverVisible (0, true);
+    setCoverVisible (1, true);
+
+    statusLabel.setText (connectText + "\n", juce::dontSendNotification);
+    statusLabel.setJustificationType (juce::Justification::centred);
+    statusLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    addAndMakeVisible (statusLabel);
+
+    for (auto* button : { &lookButton, &yesButton, &noButton })
+    {
+        button->addListener (this);
+        addChildComponent (*button);
+    }
+    yesButton.setColour (juce::TextButton::buttonColourId, coral);
+    noButton.setColour (juce::TextButton::buttonColourId, coral);
+
+    progressSlider.setSliderStyle (juce::Slider::LinearBar);
+    progressSlider.setRange (0.0, 100.0, 1.0);
+    progressSlider.setTextBoxStyle (juce::Slider::TextBoxLeft, true, 80, 20);
+    progressSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF00FFFF));
+    progressSlider.setColour (juce::Slider::trackColourId, coral);
+    progressSlider.setColour (juce::Slider::textBoxTextColourId, panelText);
+    progressSlider.addListener (this);
+    addChildComponent (progressSlider);
+
+    percentLabel.setText ("%", juce::dontSendNotification);
+    percentLabel.setFont (regularFont (15.0f));
+    percentLabel.setColour (juce::Label::textColourId, panelText);
+    addChildComponent (percentLabel);
+
+    background = vemo::loadPicture ("frame_background.png");
+
+    setSize (1200, 700);
+    showConnectionState (0);
+    tabs.setCurrentTabIndex (deviceTab);
+}
+
+MainComponent::~MainComponent()
+{
+    stopTimer();
+    if (thruLostWindow != nullptr)
+        delete thruLostWindow.getComponent();
+    tabs.setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void MainComponent::handleMessage (const juce::Message& message)
+{
+    if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
+        route (m->code, m->p1, m->p2, m->p3);
+}
+
+void MainComponent::route (int code, int p1, int p2, int p3)
+{
+    using D = Destination;
+
+    switch (code)
+    {
+        case 0:
+            if (p1 != 0)
+            {
+                deliver (D::curvesPage, 30);
+                deliver (D::assignmentPage, 31);
+                deliver (D::responsePage, 32);
+                deliver (D::repeatPage, 33);
+            }
+            showConnectionState (p1);
+            tabs.setCurrentTabIndex (deviceTab);
+            // A controller gone in the middle of the save asked for at quit ends that save.
+            if (p1 == 0 && quitSaveRunning)
+                endQuitSave (0, 0);
+            break;
+
+        case 34: deliver (D::curvesPage, 30); break;
+        case 35: deliver (D::assignmentPage, 31); break;
+        case 36: deliver (D::responsePage, 32); break;
+        case 37:
+            deliver (D::repeatPage, 33);
+            request (97);
+            break;
+
+        case 40: request (39, p1, p2); break;
+        case 42: request (41, p1, p2, p3); break;
+        case 44: request (43, p1); break;
+        case 46: request (45, p1); break;
+        case 48: deliver (D::devicePage, 47, p1, p2); break;
+        case 50: deliver (D::devicePage, 49, p1, p2); break;
+
+        case 51:
+            tabs.setVisible (false);
+            showStatus (reprogramQuestion);
+            yesButton.setVisible (true);
+            noButton.setVisible (true);
+            break;
+
+        case 54:
+            showStatus (p1 == 0 ? programmedText : programFailedText);
+            for (juce::Component* c : std::initializer_list<juce::Component*> { &yesButton, &noButton, &progressSlider, &percentLabel })
+                c->setVisible (false);
+            setCoverVisible (0, true);
+            tabs.setVisible (true);
+            break;
+
+        case 55: progressSlider.setValue (p1, juce::dontSendNotification); break;
+        case 57: deliver (D::curvesPage, 56, p1, p2, p3); break;
+
+        case 58:
+            if (p2 != 0)
+                showStatus (loadingText);
+            if (p1 == 100)
+                statusLabel.setVisible (false);
+            break;
+
+        case 59: request (60, p1); break;
+
+        case 61:
+            if (p2 == 0)
+            {
+                request (62, p1);
+            }
+            else if (p2 == 1 && p3 == 0)
+            {
+                setCoverVisible (2, false);
+                setCoverVisible (3, false);
+            }
+            monitorShown = static_cast<std::uint8_t> (p1);
+            resized();
+            if (tabs.getCurrentTabIndex() == helpTab)
+                setCoverVisible (0, false);
+            else if (! deviceLink.isConnectionEstablished())
+                setCoverVisible (0, true);
+            break;
+
+        case 63: deliver (D::curvesPage, 64); break;
+        case 65: request (66, 0); break;
+        case 67: showMidiMessage (vemo::channelMessageBytes (p1, p2, p3)); break;
+        case 68: showMidiMessage (vemo::realTimeMessageBytes (p1, p2)); break;
+        case 70: request (69, p1); break;
+        case 72: request (71, p1); break;
+        case 75: request (74, p1); break;
+
+        case 77:
+            deliver (D::devicePage, 76, 0, 0, p3);
+            if (p1 != 0)
+                endQuitSave (p2, p3);
+            break;
+
+        case 78:
+            monitorShown = static_cast<std::uint8_t> (p1);
+            firmwareKind = static_cast<std::uint8_t> (p2);
+            resized();
+            break;
+
+        case 80: request (79, p1); break;
+        case 82: request (81, p1); break;
+        case 84: request (83, p1, p2); break;
+        case 87: deliver (D::responsePage, 88, p1); break;
+
+        case 89:
+            statusLabel.setText (timeOutText, juce::dontSendNotification);
+            setCoverVisible (0, true);
+            tabs.setVisible (true);
+            progressSlider.setVisible (false);
+            percentLabel.setVisible (false);
+            // The save asked for at quit stalled and was given up: the question must not wait for it.
+            if (quitSaveRunning)
+                endQuitSave (0, 0);
+            break;
+
+        case 90:
+            quitSaveRunning = true;
+            request (66, 1);
+            // Without a controller the save cannot run, so it has ended already.
+            if (! deviceLink.isConnectionEstablished())
+                endQuitSave (0, 0);
+            break;
+
+        case 92:
+            if (tabs.getCurrentTabIndex() == assignmentTab)
+                deliver (D::assignmentPage, 93, p1);
+            else if (tabs.getCurrentTabIndex() == responseTab)
+                deliver (D::responsePage, 94, p1);
+            break;
+
+        case 95:
+            if (p1 != 0)
+            {
+                tabs.setVisible (true);
+                setCoverVisible (2, true);
+                setCoverVisible (3, true);
+                setCoverVisible (0, false);
+                tabs.setCurrentTabIndex (deviceTab);
+                deliver (D::devicePage, 96, p1);
+                statusLabel.setText ({}, juce::dontSendNotification);
+            }
+            else
+            {
+                setCoverVisible (2, false);
+                setCoverVisible (3, false);
+            }
+            break;
+
+        case 98: deliver (D::devicePage, 99, p1); break;
+        case 100: request (101, p1); break;
+        case 102: request (103, p1); break;
+
+        case 104:
+            statusLabel.setText (p1 != 0 ? connectText : loadingText, juce::dontSendNotification);
+            break;
+
+        case 105: setCoverVisible (0, p1 != 0); break;
+
+        default: break;
+    }
+}
+
+void MainComponent::deliver (Destination to, int code, int p1, int p2, int p3)
+{
+    if (onDeliver)
+        onDeliver (to, code, p1, p2, p3);
+
+    if (to != Destination::dialog)
+    {
+        vemo::post (listenerFor (to), code, p1, p2, p3);
+        return;
+    }
+
+    // The frame's own dialog is never shown; the one that matters is the question on the screen.
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::DialogWindow*> (modal.getModalComponent (i)))
+            if (auto* question = dynamic_cast<alertDialog_Update*> (window->getContentComponent()))
+                vemo::post (question, code, p1, p2, p3);
+}
+
+juce::MessageListener* MainComponent::listenerFor (Destination to)
+{
+    switch (to)
+    {
+        case Destination::devicePage: return &devicePage;
+        case Destination::curvesPage: return &curvesPage;
+        case Destination::assignmentPage: return &assignmentPage;
+        case Destination::responsePage: return &responsePage;
+        case Destination::repeatPage: return &repeatPage;
+        case Destination::helpPage: return &helpPage;
+        case Destination::deviceLink: return &deviceLink;
+        case Destination::dialog: return &dialog;
+    }
+    return nullptr;
+}
+
+void MainComponent::endQuitSave (int p2, int p3)
+{
+    quitSaveRunning = false;
+    deliver (Destination::dialog, 91, 0, p2, p3);
+}
+
+//==============================================================================
+void MainComponent::showConnectionState (int state)
+{
+    statusLabel.setVisible (state != 1);
+    setCoverVisible (0, state != 1);
+
+    if (state == 0)
+    {
+        statusLabel.setText (connectText, juce::dontSendNotification);
+        yesButton.setVisible (false);
+        progressSlider.setVisible (false);
+        percentLabel.setVisible (false);
+    }
+}
+
+void MainComponent::showStatus (const juce::String& text)
+{
+    statusLabel.setText (text, juce::dontSendNotification);
+    statusLabel.setVisible (true);
+}
+
+void MainComponent::buttonClicked (juce::Button* button)
+{
+    if (button == &lookButton)
+    {
+        lookButton.setVisible (false);
+        statusLabel.setVisible (false);
+        setCoverVisible (0, false);
+    }
+    else if (button == &yesButton)
+    {
+        startFirmwareUpdate();
+    }
+    else if (button == &noButton)
+    {
+        cancelFirmwareUpdate();
+    }
+}
+
+void MainComponent::startFirmwareUpdate()
+{
+    // Nothing staged to program: waiting on the progress display would never end.
+    if (firmwareKind != 1 && firmwareKind != 2)
+    {
+        cancelFirmwareUpdate();
+        return;
+    }
+
+    showStatus (programmingText);
+    yesButton.setVisible (false);
+    noButton.setVisible (false);
+    tabs.setVisible (false);
+    progressSlider.setValue (0.0, juce::dontSendNotification);
+    progressSlider.setVisible (true);
+    percentLabel.setVisible (true);
+
+    if (firmwareKind == 2)
+        request (53, 2);
+    else
+        request (52, 1);
+}
+
+void MainComponent::cancelFirmwareUpdate()
+{
+    tabs.setVisible (true);
+    statusLabel.setText (connectText, juce::dontSendNotification);
+    statusLabel.setVisible (false);
+    yesButton.setVisible (false);
+    noButton.setVisible (false);
+    resized();
+}
+
+void MainComponent::timerCallback()
+{
+    stopTimer();
+    if (tabs.getCurrentTabIndex() != helpTab)
+    {
+        guideOpenedThisVisit = false;
+        return;
+    }
+    if (! guideOpenedThisVisit)
+    {
+        guideOpenedThisVisit = true;
+        helpPage.openUserGuide();
+    }
+}
+
+//==============================================================================
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.drawImage (background, getLocalBounds().toFloat());
+}
+
+void MainComponent::TabNames::paint (juce::Graphics& g)
+{
+    const int width = owner.getWidth();
+    const int height = owner.getHeight();
+    const int current = owner.tabs.getCurrentTabIndex();
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto box = vemo::tabNameBox (i, width, height).translated (-getX(), -getY());
+        if (i == current)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.3f));
+            g.fillRect (box);
+        }
+        g.setColour (i == current ? juce::Colours::white : juce::Colours::black);
+        g.setFont (regularFont (0.45f * static_cast<float> (box.getHeight())));
+        g.drawFittedText (pageNames[i], box.reduced (2, 0), juce::Justification::centred, 1);
+    }
+}
+
+void MainComponent::resized()
+{
+    const int width = getWidth();
+    const auto l = vemo::layoutFrame (width, getHeight());
+
+    tabs.setTabBarDepth (l.tabBarDepth);
+    tabs.setBounds (l.tabs);
+    tabNames.setBounds (l.tabs.withHeight (l.tabBarDepth));
+    for (size_t i = 0; i < covers.size(); ++i)
+        covers[i].setBounds (l.covers[i]);
+
+    monitor.setBounds (l.monitor);
+    monitor.setFontHeight (vemo::monitorFontHeight (width));
+
+    statusLabel.setBounds (l.status);
+    statusLabel.setFont (regularFont (static_cast<float> (vemo::statusFontHeight (width))));
+    lookButton.setBounds (l.lookButton);
+    yesButton.setBounds (l.yesButton);
+    noButton.setBounds (l.noButton);
+    progressSlider.setBounds (l.progress);
+    percentLabel.setBounds (l.percent);
+
+    monitor.setShown (monitorShown != 0);
+    setCoverVisible (1, monitorShown == 0);
+}
+
+//==============================================================================
+void MainComponent::showBusyWarningBox()
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning:", busyText, "OK");
+}
+
+void MainComponent::showThruLostBox()
+{
+    // One warning at a time: the port scan notices the loss on every tick until it is answered.
+    if (thruLostWindow != nullptr)
+        return;
+
+    auto box = std::make_unique<alertDialog_Update>();
+    box->setMode (DialogMode::midiThruLost);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Confirmation";
+    options.dialogBackgroundColour = juce::Colour (0xFFF0FFFF);
+    options.content.setOwned (box.release());
+    options.componentToCentreAround = this;
+    options.resizable = false;
+    // Shown without a modal loop: the device link's tick is what asks for it.
+    thruLostWindow = options.launchAsync();
 }

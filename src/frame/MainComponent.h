@@ -1,22 +1,168 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "device/MsgProcessingCenter.h"
+#include "frame/DevicePorts.h"
+#include "frame/EventMonitor.h"
+#include "frame/FrameLayout.h"
+#include "pages/assignment/tab2.h"
+#include "pages/curves/tab1.h"
+#include "pages/device/tab0.h"
+#include "pages/help/tab5.h"
+#include "pages/repeat/tab4.h"
+#include "pages/response/tab3.h"
+#include "ui/MyStyle.h"
 #include "ui/alertDialog_Update.h"
 
-// The page frame: hosts the pages and routes every message between them and the device link.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+// The page frame: hosts the six pages in a tab set, shows the connection state and the MIDI
+// monitor, and routes every message: pages post requests here, which go on to the device link
+// under a neighbouring code; the device link's events come here and go on to the page concerned.
 class MainComponent : public juce::Component,
-                      public juce::MessageListener
+                      public juce::MessageListener,
+                      public juce::Timer,
+                      public juce::MidiInputCallback,
+                      public juce::Button::Listener,
+                      public juce::Slider::Listener
 {
 public:
+    // Where the frame sends what it routes.
+    enum class Destination
+    {
+        devicePage,
+        curvesPage,
+        assignmentPage,
+        responsePage,
+        repeatPage,
+        helpPage,
+        deviceLink,
+        dialog, // the question dialog that is showing, if any
+    };
+
+    // Tab indexes of the pages.
+    enum Tab
+    {
+        deviceTab = 0,
+        assignmentTab = 1,
+        responseTab = 2,
+        curvesTab = 3,
+        repeatTab = 4,
+        helpTab = 5,
+    };
+
+    // With the editor's ports (vemo::editorPorts), or with ports of its own.
     MainComponent();
+    explicit MainComponent (vemo::DevicePorts ports);
     ~MainComponent() override;
 
     void handleMessage (const juce::Message& message) override;
+    void route (int code, int p1, int p2, int p3);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider*) override {}
+    void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
+
+    // Opens the help page's guide once per visit of the help tab.
+    void timerCallback() override;
+
+    void showMidiMessage (const vemo::MonitorBytes& bytes) { monitor.showMidiMessage (bytes); }
+
+    // Watches everything the frame routes (tests); called as each message is posted.
+    std::function<void (Destination, int code, int p1, int p2, int p3)> onDeliver;
+    // What only a desktop can show; replaceable so tests put nothing on the screen.
+    std::function<void()> showBusyWarning;
+    std::function<void()> showThruLostDialog;
+
+    // Parts, for the application and for tests.
+    MsgProcessingCenter& getDeviceLink() noexcept { return deviceLink; }
+    juce::TabbedComponent& getTabs() noexcept { return tabs; }
+    tab5& getHelpPage() noexcept { return helpPage; }
+    vemo::EventMonitor& getMonitor() noexcept { return monitor; }
+    juce::Label& getStatusLabel() noexcept { return statusLabel; }
+    juce::Label& getPercentLabel() noexcept { return percentLabel; }
+    juce::Slider& getProgressSlider() noexcept { return progressSlider; }
+    juce::Button& getLookButton() noexcept { return lookButton; }
+    juce::Button& getYesButton() noexcept { return yesButton; }
+    juce::Button& getNoButton() noexcept { return noButton; }
+    juce::Button& getCover (int index) noexcept { return covers[(size_t) index]; }
+    int getMonitorShown() const noexcept { return monitorShown; }
+    int getFirmwareKind() const noexcept { return firmwareKind; }
+    bool isQuitSaveRunning() const noexcept { return quitSaveRunning; }
 
 private:
+    // The tab set, telling the frame when another tab is chosen.
+    class FrameTabs : public juce::TabbedComponent
+    {
+    public:
+        explicit FrameTabs (MainComponent& ownerIn)
+            : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (ownerIn) {}
+        void currentTabChanged (int, const juce::String&) override { owner.startTimer (1); }
+
+    private:
+        MainComponent& owner;
+    };
+
+    // The page names over the blank tabs; above the tab set, below the covers.
+    class TabNames : public juce::Component
+    {
+    public:
+        explicit TabNames (MainComponent& ownerIn) : owner (ownerIn) { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+
+    private:
+        MainComponent& owner;
+    };
+
+    void deliver (Destination to, int code, int p1 = 0, int p2 = 0, int p3 = 0);
+    juce::MessageListener* listenerFor (Destination to);
+    void request (int code, int p1 = 0, int p2 = 0, int p3 = 0) { deliver (Destination::deviceLink, code, p1, p2, p3); }
+
+    void showConnectionState (int state);
+    void showStatus (const juce::String& text);
+    void setCoverVisible (int index, bool visible) { covers[(size_t) index].setVisible (visible); }
+    void startFirmwareUpdate();
+    void cancelFirmwareUpdate();
+    void endQuitSave (int p2, int p3);
+
+    void showBusyWarningBox();
+    void showThruLostBox();
+
+    tab0 devicePage { this };
+    tab1 curvesPage { this };
+    tab2 assignmentPage { this };
+    tab3 responsePage { this };
+    tab4 repeatPage { this };
+    tab5 helpPage { this };
+    MsgProcessingCenter deviceLink;
     // Never shown: building it with this listener makes the frame the target of every later dialog.
     alertDialog_Update dialog { this };
+    MyStyle style;
+
+    FrameTabs tabs { *this };
+    TabNames tabNames { *this };
+    vemo::EventMonitor monitor;
+    std::array<juce::ImageButton, vemo::FrameLayout::coverCount> covers;
+    juce::Label statusLabel;
+    juce::TextButton lookButton { "Just have look" };
+    juce::TextButton yesButton { "Yes" };
+    juce::TextButton noButton { "No" };
+    juce::Slider progressSlider;
+    juce::Label percentLabel;
+    juce::Image background;
+
+    std::uint8_t monitorShown = 0;
+    std::uint8_t firmwareKind = 0;
+    bool guideOpenedThisVisit = false;
+    // The full save asked for by the quit question; the question closes when it ends.
+    bool quitSaveRunning = false;
+    juce::Component::SafePointer<juce::DialogWindow> thruLostWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

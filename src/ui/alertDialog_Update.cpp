@@ -133,7 +133,26 @@ void alertDialog_Update::startSaving()
     cancelButton.setVisible (false);
     messageLabel.setText (savingText, juce::dontSendNotification);
     messageLabel.setVisible (true);
-    closeCountdown = saveCloseSeconds;
+
+    // The display stays until the save has ended, however long the controller takes: closing
+    // after a fixed time would cut a slow save short and lose the rest of the configuration.
+    // With nobody to run the save, it has ended already.
+    saving = true;
+    if (target == nullptr)
+        finishSaving();
+}
+
+void alertDialog_Update::handleMessage (const juce::Message& message)
+{
+    if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
+        if (m->code == saveEndedMessage && saving)
+            finishSaving();
+}
+
+void alertDialog_Update::finishSaving()
+{
+    saving = false;
+    closeWithResult (negativeResult);
 }
 
 void alertDialog_Update::timerCallback()

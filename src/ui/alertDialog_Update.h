@@ -24,7 +24,8 @@ class alertDialog_Update : public juce::Component,
 public:
     static constexpr int positiveResult = 100;
     static constexpr int negativeResult = 0;
-    static constexpr int saveCloseSeconds = 8;
+    // Posted to the dialog when the save started by "Yes" at quit has ended.
+    static constexpr int saveEndedMessage = 91;
 
     // Built with a target, the dialog also remembers it for every later dialog built without one.
     explicit alertDialog_Update (juce::MessageListener* notificationTarget = nullptr);
@@ -36,9 +37,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void buttonClicked (juce::Button* button) override;
-    void handleMessage (const juce::Message&) override {}
+    // Closes the save display with 0 once the save has ended; ignores everything else.
+    void handleMessage (const juce::Message& message) override;
 
-    // One-second tick: counts the save display down and closes with 0 when it runs out.
+    // One-second tick: counts closeCountdown down and closes with 0 when it goes from 1 to 0.
     void timerCallback() override;
 
     // Ends the modal state of the dialog window holding this box with the given result.
@@ -52,6 +54,8 @@ public:
     // The result of the last close, if the dialog has been closed.
     std::optional<int> getCloseResult() const noexcept { return closeResult; }
     int getCloseCountdown() const noexcept { return closeCountdown; }
+    // "Yes" at quit was chosen and the save has not ended yet.
+    bool isSaving() const noexcept { return saving; }
     juce::MessageListener* getTarget() const noexcept { return target.get(); }
 
     juce::Button& getYesButton() noexcept { return yesButton; }
@@ -65,6 +69,7 @@ public:
 private:
     void showQuestion (const juce::String& text, bool withYesAndNo);
     void startSaving();
+    void finishSaving();
 
     DialogMode mode = DialogMode::quitQuestion;
     juce::WeakReference<juce::MessageListener> target;
@@ -73,6 +78,7 @@ private:
     juce::TextButton noButton { "No" };
     juce::TextButton cancelButton { "Cancel" };
     int closeCountdown = 0;
+    bool saving = false;
     std::optional<int> closeResult;
     juce::Image background;
 

@@ -126,7 +126,7 @@ TEST_F (Dialog, YesAtQuitStartsTheSaveAndStaysOpen)
     EXPECT_EQ (dialog.getMessageLabel().getText(),
                "Saving to your Vemo.Please wait...\nWarning: Do not disconnect the USB!");
     EXPECT_TRUE (dialog.getMessageLabel().isVisible());
-    EXPECT_EQ (dialog.getCloseCountdown(), 8);
+    EXPECT_TRUE (dialog.isSaving());
 
     flushMessages (frame);
     ASSERT_EQ (frame.received.size(), 1u);
@@ -136,19 +136,28 @@ TEST_F (Dialog, YesAtQuitStartsTheSaveAndStaysOpen)
     EXPECT_EQ (frame.received[0].p3, 0);
 }
 
-TEST_F (Dialog, SavingClosesWithZeroOnTheEighthTick)
+TEST_F (Dialog, SavingClosesWithZeroWhenTheSaveHasEndedHoweverLongItTakes)
 {
     alertDialog_Update dialog (&frame);
-    dialog.buttonClicked (&dialog.getYesButton());
+    vemo::post (&dialog, alertDialog_Update::saveEndedMessage);
+    flushMessages (frame);
+    EXPECT_FALSE (dialog.getCloseResult().has_value()) << "no save was running yet";
 
-    for (int tick = 1; tick < 8; ++tick)
+    dialog.buttonClicked (&dialog.getYesButton());
+    for (int tick = 1; tick <= 30; ++tick)
     {
         dialog.timerCallback();
-        ASSERT_FALSE (dialog.getCloseResult().has_value()) << "closed early on tick " << tick;
+        ASSERT_FALSE (dialog.getCloseResult().has_value()) << "closed on tick " << tick << " while the save runs";
     }
-    dialog.timerCallback();
+    vemo::post (&dialog, 77, 1);
+    flushMessages (frame);
+    EXPECT_FALSE (dialog.getCloseResult().has_value()) << "only the end of the save closes it";
+
+    vemo::post (&dialog, alertDialog_Update::saveEndedMessage);
+    flushMessages (frame);
     ASSERT_TRUE (dialog.getCloseResult().has_value());
     EXPECT_EQ (*dialog.getCloseResult(), 0);
+    EXPECT_FALSE (dialog.isSaving());
 }
 
 TEST_F (Dialog, TicksWithoutASaveNeverClose)
@@ -202,7 +211,7 @@ TEST_F (Dialog, AVanishedTargetIsForgottenNotCalled)
     EXPECT_EQ (dialog.getTarget(), nullptr);
     dialog.buttonClicked (&dialog.getYesButton()); // posts to nobody
     flushMessages (frame);
-    EXPECT_EQ (dialog.getCloseCountdown(), 8);
+    EXPECT_EQ (dialog.getCloseResult(), std::optional<int> (0)) << "with nobody to run the save, it has ended at once";
 }
 
 TEST_F (Dialog, ClosingEndsTheModalStateOfItsWindow)

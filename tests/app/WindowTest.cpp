@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/NewComponent.h"
+#include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "MessageLoop.h"
 #include "ui/alertDialog_Update.h"
@@ -120,15 +121,23 @@ TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
 {
     vemo::resetImage (vemo::SyncedImage());
     juce::String title;
-    alertDialog_Update question;
+    struct Frame : juce::MessageListener
+    {
+        void handleMessage (const juce::Message&) override {}
+    } frame;
+    alertDialog_Update question (&frame);
+    bool closedBeforeTheEnd = true;
 
     const int result = runModally (question, [&] (juce::DocumentWindow& w) {
         question.buttonClicked (&question.getYesButton());
         w.closeButtonPressed(); // ignored while saving
-        for (int tick = 0; tick < alertDialog_Update::saveCloseSeconds; ++tick)
+        for (int tick = 0; tick < 20; ++tick)
             question.timerCallback();
+        closedBeforeTheEnd = question.getCloseResult().has_value();
+        vemo::post (&question, alertDialog_Update::saveEndedMessage);
     }, title);
 
+    EXPECT_FALSE (closedBeforeTheEnd) << "the display stays until the save has ended";
     EXPECT_EQ (result, 0);
 }
 } // namespace
