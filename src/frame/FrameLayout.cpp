@@ -67,13 +67,6 @@ FrameLayout layoutFrame (int width, int height)
     return l;
 }
 
-juce::Rectangle<int> tabNameBox (int index, int width, int height)
-{
-    const auto l = layoutFrame (width, height);
-    const int w = tabWidth (l.tabs.getWidth());
-    return { l.tabs.getX() + index * w, l.tabs.getY(), w, l.tabBarDepth };
-}
-
 int monitorFontHeight (int width) { return fontStepFor (width).monitor; }
 
 int statusFontHeight (int width) { return fontStepFor (width).status; }

@@ -30,9 +30,6 @@ struct FrameLayout
 
 FrameLayout layoutFrame (int width, int height);
 
-// The box over the tab bar in which the name of tab `index` (0..5) is drawn.
-juce::Rectangle<int> tabNameBox (int index, int width, int height);
-
 // Font heights by the frame's width.
 int monitorFontHeight (int width);
 int statusFontHeight (int width);

@@ -18,7 +18,7 @@ const juce::Colour coral (0xFFFF7F50);
 const juce::Colour panelText (0xFF535353);
 
 // The names drawn over the blank tabs, by tab index.
-const char* const pageNames[] = { "Configuration", "Vemo", "Global", "Velocity Curves", "Repeat", "Help" };
+const std::array<const char*, 6> pageNames { "Configuration", "Vemo", "Global", "Velocity Curves", "Repeat", "Help" };
 
 juce::Font regularFont (float height) { return juce::Font (height).withTypefaceStyle ("Regular"); }
 
@@ -415,13 +415,12 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::TabNames::paint (juce::Graphics& g)
 {
-    const int width = owner.getWidth();
-    const int height = owner.getHeight();
+    auto& bar = owner.tabs.getTabbedButtonBar();
     const int current = owner.tabs.getCurrentTabIndex();
 
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < bar.getNumTabs(); ++i)
     {
-        const auto box = vemo::tabNameBox (i, width, height).translated (-getX(), -getY());
+        const auto box = bar.getTabButton (i)->getBounds();
         if (i == current)
         {
             g.setColour (juce::Colours::white.withAlpha (0.3f));
@@ -429,7 +428,7 @@ void MainComponent::TabNames::paint (juce::Graphics& g)
         }
         g.setColour (i == current ? juce::Colours::white : juce::Colours::black);
         g.setFont (regularFont (0.45f * static_cast<float> (box.getHeight())));
-        g.drawFittedText (pageNames[i], box.reduced (2, 0), juce::Justification::centred, 1);
+        g.drawFittedText (pageNames[(size_t) i], box.reduced (2, 0), juce::Justification::centred, 1);
     }
 }
 
@@ -440,7 +439,7 @@ void MainComponent::resized()
 
     tabs.setTabBarDepth (l.tabBarDepth);
     tabs.setBounds (l.tabs);
-    tabNames.setBounds (l.tabs.withHeight (l.tabBarDepth));
+    tabNames.setBounds (tabs.getTabbedButtonBar().getBounds() + tabs.getPosition());
     for (size_t i = 0; i < covers.size(); ++i)
         covers[i].setBounds (l.covers[i]);
 

@@ -1,0 +1,227 @@
+#include "FrameTestSupport.h"
+
+#include "virtual/VirtualRig.h"
+
+#include <algorithm>
+
+namespace vemo::frametest
+{
+namespace
+{
+// The frame with its device link against the virtual controller. The test moves time: one link
+// tick and 20 ms of the controller's clock per step, every posted message handled in between.
+class ControllerFlow : public FrameTest
+{
+protected:
+    void step (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            frame->getDeviceLink().tick();
+            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
+            drain();
+        }
+    }
+
+    // Steps until the condition holds; the number of steps taken, or -1 after maxSteps.
+    template <typename Condition>
+    int stepUntil (Condition done, int maxSteps)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            if (done())
+                return i;
+            step();
+        }
+        return done() ? maxSteps : -1;
+    }
+
+    bool connected()
+    {
+        return frame->getDeviceLink().isConnectionEstablished() && ! frame->getStatusLabel().isVisible()
+            && ! frame->getCover (0).isVisible();
+    }
+
+    bool showsConnectPrompt()
+    {
+        return frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Please connect your Vemo."
+            && frame->getCover (0).isVisible();
+    }
+
+    void connect()
+    {
+        ASSERT_GE (stepUntil ([&] { return connected(); }, 200), 0) << "the dump was never committed";
+    }
+
+    VirtualRig rig { VirtualController::Delivery::synchronous, true };
+    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
+};
+
+TEST_F (ControllerFlow, LoadingThenConnectedThenPulledOut)
+{
+    bool sawLoading = false;
+    const int steps = stepUntil ([&] {
+        sawLoading = sawLoading || (frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Loading...");
+        return connected();
+    }, 200);
+    ASSERT_GE (steps, 0);
+    EXPECT_TRUE (sawLoading) << "\"Loading...\" while the dump arrives";
+    EXPECT_EQ (frame->getTabs().getCurrentTabIndex(), MainComponent::deviceTab);
+
+    // The four editing pages were told to reload from the image.
+    for (auto [to, code] : { std::pair { Destination::curvesPage, 30 }, std::pair { Destination::assignmentPage, 31 },
+                             std::pair { Destination::responsePage, 32 }, std::pair { Destination::repeatPage, 33 } })
+        EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { to, code, 0, 0, 0 }), frame.delivered.end())
+            << code;
+
+    rig.controller().pullOut();
+    ASSERT_GE (stepUntil ([&] { return showsConnectPrompt(); }, 50), 0);
+    EXPECT_FALSE (frame->getDeviceLink().isConnectionEstablished());
+}
+
+TEST_F (ControllerFlow, TheMonitorListsWhatTheControllerPlays)
+{
+    connect();
+    rig.controller().hitPad (0, 200);
+    step (5);
+
+    const auto& m = frame->getMonitor();
+    EXPECT_TRUE (m.line (18).getText().startsWith ("On|Ch:")) << m.line (18).getText();
+    EXPECT_EQ (m.line (18).findColour (juce::Label::textColourId), juce::Colour (0xff62ff00));
+    EXPECT_NE (m.line (17).getText(), "") << "the pad's release";
+}
+
+TEST_F (ControllerFlow, APageShowingTurnsTheControllersMonitorModeOn)
+{
+    connect();
+    frame->postMessage (new CCustomMessage (61, 1, 0, 0)); // what a page posts as it paints
+    step();
+    EXPECT_EQ (rig.controller().monitorMode(), 1);
+    EXPECT_EQ (frame->getMonitor().heading().getText(), "MIDI Message");
+
+    frame->postMessage (new CCustomMessage (61, 0, 0, 0)); // the curves page
+    step();
+    EXPECT_EQ (rig.controller().monitorMode(), 0);
+}
+
+// The question at quit, answered "Yes", in its modal window as the application shows it.
+class QuitSave : public ControllerFlow
+{
+protected:
+    QuitSave()
+    {
+        window.setContentNonOwned (&question, true);
+        window.enterModalState (false);
+    }
+
+    ~QuitSave() override
+    {
+        if (window.isCurrentlyModal (false))
+            window.exitModalState (0);
+        window.clearContentComponent();
+        drain();
+    }
+
+    // Entry 100 of curve 3, changed and not yet sent.
+    static constexpr int changedEntry = 100;
+    std::uint8_t& changedByte() { return ConfigImage()[(size_t) (curvesOffset + 2 * curveSize + changedEntry)]; }
+
+    void answerYes()
+    {
+        changedByte() = changedByte() == 64 ? 65 : 64;
+        question.buttonClicked (&question.getYesButton());
+        drain();
+    }
+
+    bool closed() { return question.getCloseResult().has_value(); }
+
+    // Steps as real time passes: the dialog's own one-second timer runs every 50 ticks.
+    int stepUntilClosed (int maxSteps)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            if (closed())
+                return i;
+            step();
+            if ((i + 1) % 50 == 0)
+                question.timerCallback();
+        }
+        return closed() ? maxSteps : -1;
+    }
+
+    alertDialog_Update question; // built like the application's: it posts to the frame
+    juce::DialogWindow window { "Confirmation", juce::Colour (0xFFF0FFFF), true, false };
+};
+
+TEST_F (QuitSave, TheQuestionClosesWhenTheSaveHasEndedNotBefore)
+{
+    connect();
+    // A slow link: one acknowledgement per tick makes the save last far beyond eight seconds.
+    rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
+    bool savedAll = false;
+    frame->onDeliver = [&] (Destination to, int code, int p1, int, int) {
+        if (to == Destination::devicePage && code == 76 && p1 == 0)
+            savedAll = true;
+    };
+    answerYes();
+    ASSERT_TRUE (frame->isQuitSaveRunning());
+
+    const int steps = stepUntilClosed (5000);
+    ASSERT_GE (steps, 0) << "the question never closed";
+    EXPECT_GT (steps, 8 * 50) << "the save should take longer than eight seconds here";
+    EXPECT_TRUE (savedAll) << "closed before the save had finished";
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0)) << "the editor then quits";
+    EXPECT_FALSE (window.isCurrentlyModal (false));
+    EXPECT_FALSE (frame->getDeviceLink().transfers().state().fullSave);
+    // The controller keeps the change: the wire carries a curve from its hardest entry down.
+    EXPECT_EQ (rig.controller().settings (VirtualController::Memory::stored).curves[2][(size_t) (255 - changedEntry)],
+               changedByte());
+}
+
+TEST_F (QuitSave, AStalledSaveEndsWithTheTransferTimeOut)
+{
+    connect();
+    rig.controller().setSilent (true);
+    answerYes();
+
+    EXPECT_EQ (stepUntilClosed (300), -1) << "closed while the link was still waiting";
+    const int more = stepUntilClosed (MsgProcessingCenter::acknowledgeTimeoutTicks);
+    ASSERT_GE (more, 0) << "the question waits for ever on a silent controller";
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0));
+}
+
+TEST_F (QuitSave, PullingTheControllerOutEndsTheSave)
+{
+    connect();
+    rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
+    answerYes();
+    step (50);
+    ASSERT_FALSE (closed());
+
+    rig.controller().pullOut();
+    EXPECT_GE (stepUntilClosed (20), 0);
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0));
+}
+
+TEST_F (QuitSave, WithoutAControllerTheQuestionClosesAtOnce)
+{
+    rig.controller().pullOut();
+    step (3);
+    answerYes();
+    EXPECT_TRUE (closed());
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0));
+    EXPECT_FALSE (frame->isQuitSaveRunning());
+}
+
+TEST_F (QuitSave, OtherTransfersEndingLeaveTheQuestionOpen)
+{
+    connect();
+    rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
+    answerYes();
+    frame->route (77, 0, 0, 1); // an all-scenes write by the device page
+    drain();
+    EXPECT_FALSE (closed());
+    EXPECT_TRUE (question.isSaving());
+}
+} // namespace
+} // namespace vemo::frametest

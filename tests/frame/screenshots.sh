@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# screenshots.sh EDITOR OUT_DIR
+# The running editor with the virtual controller, on its own virtual display (xvfb-run): first
+# connected, once the configuration has been read and the controller has played a few notes,
+# then disconnected, after pulling the controller out with F12. Saves OUT_DIR/frame-connected.png
+# and OUT_DIR/frame-disconnected.png and checks that they show the two states.
+set -euo pipefail
+if [ -z "${VEMO_FRAME_SCREENSHOTS_DISPLAY:-}" ]; then
+  VEMO_FRAME_SCREENSHOTS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+editor=$1; outdir=$2
+connected="$outdir/frame-connected.png"; disconnected="$outdir/frame-disconnected.png"
+mkdir -p "$outdir"
+rm -f "$connected" "$disconnected"
+
+say() { echo "screenshots: $*" >&2; }
+x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
+
+"$editor" --simulate &
+editor_pid=$!
+stop_editor() {
+  kill "$editor_pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$editor_pid" 2>/dev/null || true
+  wait "$editor_pid" 2>/dev/null || true
+}
+trap stop_editor EXIT
+
+# The editor's main window (the library may replace it while it starts up, so look again each time).
+find_window() {
+  local win=""
+  for _ in $(seq 1 300); do
+    kill -0 "$editor_pid" 2>/dev/null || { echo "the editor ended before its window appeared" >&2; return 1; }
+    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || { echo "the editor's window did not appear within 60 s" >&2; return 1; }
+  echo "$win"
+}
+
+find_window >/dev/null
+# Reading the configuration takes well under a second; the demo plays a pad about every second.
+sleep 6
+win=$(find_window)
+x import -window "$win" "$connected"
+say "connected: $connected"
+
+x xdotool key --window "$win" F12
+sleep 2
+win=$(find_window)
+x import -window "$win" "$disconnected"
+say "disconnected: $disconnected"
+
+fail=0
+# Mean brightness of an area, 0..1.
+brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:; }
+# Share of an area's pixels that are dark (text on the light page).
+dark_share() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 35% -negate -format '%[fx:mean]' info:; }
+# Share of an area's pixels in the bright green of a note-on line.
+green_share() { convert "$1" -crop "$2" +repage -fx 'g > 0.6 && r < 0.6 && b < 0.35 ? 1 : 0' -format '%[fx:mean]' info:; }
+check() { # check WHAT CONDITION (awk expression)
+  if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAILED: $1 ($2)"; fail=1; fi
+}
+
+pages=900x500+50+100; status=900x140+50+230; monitor=190x640+1005+45
+check "the page area is dimmed only while disconnected" \
+  "$(brightness "$connected" $pages) > $(brightness "$disconnected" $pages) + 0.05"
+check "no status text while connected" "$(dark_share "$connected" $status) < 0.0005"
+check "\"Please connect your Vemo.\" while disconnected" "$(dark_share "$disconnected" $status) > 0.005"
+check "the monitor lists the controller's notes" "$(green_share "$connected" $monitor) > 0.002"
+check "screenshot size" "\"$(identify -format '%wx%h' "$connected")\" == \"1200x700\""
+exit $fail
