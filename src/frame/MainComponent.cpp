@@ -467,7 +467,7 @@ void MainComponent::showBusyWarningBox()
 void MainComponent::showThruLostBox()
 {
     // One warning at a time: the port scan notices the loss on every tick until it is answered.
-    if (thruLostWindow != nullptr)
+    if (thruLostWindow != nullptr && thruLostWindow->isCurrentlyModal (false))
         return;
 
     auto box = std::make_unique<alertDialog_Update>();
