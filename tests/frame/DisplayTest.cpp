@@ -1,5 +1,7 @@
 #include "FrameTestSupport.h"
 
+#include <typeinfo>
+
 namespace vemo::frametest
 {
 namespace

@@ -1,6 +1,8 @@
 #include "FrameTestSupport.h"
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+#endif
 
 namespace vemo::frametest
 {
@@ -12,11 +14,13 @@ class OnScreen : public FrameTest
 protected:
     void SetUp() override
     {
+#if JUCE_LINUX
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs a display";
         // The editor ignores X errors such as window-manager atoms missing on a bare display.
         static const bool ignoring = [] { XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }); return true; }();
         (void) ignoring;
+#endif
     }
 
     template <typename Condition>
