@@ -41,8 +41,10 @@ picture_alpha() {
 # The covers that dim parts of the page frame: uniform grey 128 at alpha 77 of 255.
 picture_alpha cover.png 1000x800 xc:'#8080804D'
 
-# Behind the page frame, seen mostly behind the MIDI monitor on the right: a dark slate
-# gradient with a coral rule where the pages end.
+# Behind the page frame: where the pages lie (seen while they are hidden) the pages' light grey,
+# behind the MIDI monitor on the right a dark slate that its coloured lines stand out on, and a
+# coral rule between the two.
 picture frame_background.png 1200x700 \
-  "gradient:#37444B-#1C2327" \
+  "gradient:#E4E4E4-$grey" \
+  \( -size 200x700 "gradient:#37444B-#1C2327" \) -geometry +1000+0 -composite \
   -fill "$coral" -draw "rectangle 998,0 1000,699"

@@ -53,7 +53,8 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
              &devicePage, &assignmentPage, &responsePage, &curvesPage, &repeatPage, &helpPage })
         tabs.addTab (" ", juce::Colour(), page, false);
     addAndMakeVisible (tabs);
-    addAndMakeVisible (tabNames);
+    // Inside the tab set, so the names go when the tabs are hidden.
+    tabs.addAndMakeVisible (tabNames);
     addAndMakeVisible (monitor);
 
     const auto cover = vemo::loadPicture ("cover.png");
@@ -439,7 +440,7 @@ void MainComponent::resized()
 
     tabs.setTabBarDepth (l.tabBarDepth);
     tabs.setBounds (l.tabs);
-    tabNames.setBounds (tabs.getTabbedButtonBar().getBounds() + tabs.getPosition());
+    tabNames.setBounds (tabs.getTabbedButtonBar().getBounds());
     for (size_t i = 0; i < covers.size(); ++i)
         covers[i].setBounds (l.covers[i]);
 

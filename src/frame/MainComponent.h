@@ -109,7 +109,7 @@ private:
         MainComponent& owner;
     };
 
-    // The page names over the blank tabs, scaled with the tab bar; above the tab set, below the covers.
+    // The page names over the blank tabs, scaled with the tab bar; below the covers.
     class TabNames : public juce::Component
     {
     public:
