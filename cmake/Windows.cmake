@@ -27,11 +27,10 @@ if(VEMO_WINDOWS_DEPS AND EXISTS ${VEMO_WINDOWS_DEPS}/lib/cmake/GTest AND NOT GTe
 endif()
 
 if(CMAKE_CROSSCOMPILING)
-  # Tests run under Wine in a prefix of the build folder; listing them waits for ctest, so
-  # building needs no Wine.
+  # Tests run under Wine in a prefix of the build folder (scripts/windows/cross-build.sh sets it
+  # up). Listing the tests waits for ctest, so building needs no Wine.
   find_program(VEMO_WINE wine REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" ${VEMO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${VEMO_WINE})
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
 
@@ -40,17 +39,15 @@ function(vemo_windows_targets)
   add_library(vemo_windows STATIC ${PROJECT_SOURCE_DIR}/src/device/UsbPresenceWindows.cpp)
   target_include_directories(vemo_windows PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vemo_windows PUBLIC vemo_juce setupapi)
+  target_compile_definitions(vemo_windows PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
   vemo_warnings(vemo_windows)
-  get_target_property(type vemo_device TYPE)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    target_link_libraries(vemo_device INTERFACE vemo_windows)
-  else()
-    target_link_libraries(vemo_device PUBLIC vemo_windows)
-  endif()
+  target_link_libraries(vemo_device PUBLIC vemo_windows)
 
   if(TARGET VemoEditor)
     # Under Wine the window only repaints when something drives it (see the file).
-    target_sources(VemoEditor PRIVATE ${PROJECT_SOURCE_DIR}/src/app/WineRepaintPump.cpp)
+    set(pump ${PROJECT_SOURCE_DIR}/src/app/WineRepaintPump.cpp)
+    target_sources(VemoEditor PRIVATE ${pump})
+    set_source_files_properties(${pump} TARGET_DIRECTORY VemoEditor PROPERTIES COMPILE_DEFINITIONS "NOMINMAX;WIN32_LEAN_AND_MEAN")
   endif()
 endfunction()
 cmake_language(DEFER CALL vemo_windows_targets)

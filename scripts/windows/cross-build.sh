@@ -21,11 +21,11 @@ toolchain=$repo/cmake/mingw-w64.cmake
 started=${VEMO_WIN_STARTED:-$(date +%s)}
 step_started=$started
 
-# Wine runs in a prefix of the build folder (the one cmake/Windows.cmake gives ctest), with its
-# sound driver off: the tests use in-memory ports, and a build machine has no MIDI ports anyway.
+# Wine runs in a prefix of the build folder (the one cmake/Windows.cmake gives ctest), made
+# without its .NET and browser add-ons, which would ask to be downloaded.
 export WINEPREFIX=$build/wine
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winealsa.drv=d"
+export WINEDLLOVERRIDES="mscoree,mshtml="
 
 step() {
   step_started=$(date +%s)
@@ -185,6 +185,22 @@ screenshot() {
   echo "   $out"
 }
 
+# Every executable must start on a bare Windows: each DLL it imports is one of the system's own
+# (the prefix's system32 holds Wine's copies of them).
+check_imports() {
+  local system32=$WINEPREFIX/drive_c/windows/system32 exe dll bad=0
+  while IFS= read -r exe; do
+    for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
+      if [ -z "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
+        echo "$exe needs $dll, which is not part of Windows" >&2
+        bad=1
+      fi
+    done
+  done < <(find "$build/bin" "$build/tests" -name '*.exe')
+  [ $bad -eq 0 ] && echo "   every executable needs only Windows' own DLLs"
+  return $bad
+}
+
 # Tests and screenshot; needs a display. Returns non-zero when either fails.
 wine_checks() {
   local status=0
@@ -197,7 +213,10 @@ wine_checks() {
   # one left by an interrupted run) ends first, normally if it can, so its registry is saved.
   timeout 30 wineserver -w || wineserver -k || true
   wineserver -p
-  wine cmd.exe /c exit > /dev/null 2>&1 || true
+  # No sound driver: the tests use in-memory ports, and a build machine has no MIDI ports anyway.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f > /dev/null 2>&1 \
+    || echo "   Wine's sound driver could not be turned off"
+  check_imports || status=1
   step_done
 
   step "tests under Wine"

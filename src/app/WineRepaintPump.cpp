@@ -4,12 +4,6 @@
 // On Windows itself nothing here does anything beyond the one look-up.
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#ifndef NOMINMAX
- #define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
- #define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace
