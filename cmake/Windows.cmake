@@ -43,11 +43,14 @@ function(vemo_windows_targets)
   vemo_warnings(vemo_windows)
   target_link_libraries(vemo_device PUBLIC vemo_windows)
 
+  # Under Wine a window only repaints when something drives it (see the file). An object library,
+  # so its static object is linked in although nothing calls it.
+  add_library(vemo_wine_repaint_pump OBJECT ${PROJECT_SOURCE_DIR}/src/app/WineRepaintPump.cpp)
+  target_link_libraries(vemo_wine_repaint_pump PRIVATE vemo_juce)
+  target_compile_definitions(vemo_wine_repaint_pump PRIVATE NOMINMAX WIN32_LEAN_AND_MEAN)
+  vemo_warnings(vemo_wine_repaint_pump)
   if(TARGET VemoEditor)
-    # Under Wine the window only repaints when something drives it (see the file).
-    set(pump ${PROJECT_SOURCE_DIR}/src/app/WineRepaintPump.cpp)
-    target_sources(VemoEditor PRIVATE ${pump})
-    set_source_files_properties(${pump} TARGET_DIRECTORY VemoEditor PROPERTIES COMPILE_DEFINITIONS "NOMINMAX;WIN32_LEAN_AND_MEAN")
+    target_link_libraries(VemoEditor PRIVATE vemo_wine_repaint_pump)
   endif()
 endfunction()
 cmake_language(DEFER CALL vemo_windows_targets)
