@@ -103,14 +103,24 @@ protected:
 #if JUCE_WINDOWS
         return;
 #endif
+        setupError = prepareSharedFiles();
+    }
+
+    // A failure here is reported by every test's SetUp: GoogleTest would otherwise list the
+    // whole suite as skipped, and a broken set-up would pass for skipped tests.
+    static juce::String prepareSharedFiles()
+    {
         shared = uniqueTemporaryFolder ("vemo-cli-shared-");
         shared.createDirectory();
         const auto logs = shared.getChildFile ("logs");
         logs.createDirectory();
         const auto run = runCli (shared, { "--simulate", "read", "factory.vemo" }, logs);
-        ASSERT_EQ (run.exitCode, exitOk) << run.err;
+        if (run.exitCode != exitOk)
+            return "reading the factory configuration failed with " + juce::String (run.exitCode) + ": " + run.err;
 
-        factory = imageOf (shared.getChildFile ("factory.vemo"));
+        resetImage (factory);
+        if (readConfigFile (shared.getChildFile ("factory.vemo"), factory) != FileOutcome::loaded)
+            return "the factory configuration that was read does not load";
         edited = factory;
         setPadField (edited, 2, 4, padNote, 0, 5);
         setPadField (edited, 2, 4, padNote, 1, 50);
@@ -129,7 +139,9 @@ protected:
         edited[currentSceneOffset] = 2;
         edited[padBankOffset] = 1;
         edited[encoderBankOffset] = 2;
-        ASSERT_EQ (saveConfigFile (shared.getChildFile ("edited.vemo"), edited), FileOutcome::saved);
+        if (saveConfigFile (shared.getChildFile ("edited.vemo"), edited) != FileOutcome::saved)
+            return "the edited configuration could not be saved";
+        return {};
     }
 
     static void TearDownTestSuite()
@@ -144,6 +156,7 @@ protected:
         // The program is run through a POSIX shell here, and a Windows build's tests run under Wine.
         GTEST_SKIP() << "runs the program through a POSIX shell";
 #endif
+        ASSERT_TRUE (setupError.isEmpty()) << setupError.toStdString();
         root = uniqueTemporaryFolder ("vemo-cli-test-");
         folder = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
@@ -174,6 +187,7 @@ protected:
     }
 
     static inline juce::File shared;
+    static inline juce::String setupError;
     static inline ImageBytes factory {};
     static inline ImageBytes edited {};
     juce::File root, folder, logs;
