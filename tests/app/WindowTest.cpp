@@ -7,7 +7,9 @@
 #include "MessageLoop.h"
 #include "ui/alertDialog_Update.h"
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+ #include <X11/Xlib.h>
+#endif
 
 namespace
 {
@@ -17,6 +19,7 @@ class OnScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
+#if JUCE_LINUX
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "needs a display";
 
@@ -24,6 +27,7 @@ protected:
         // on a bare virtual display; a test program lacks it, so it gets the same one here.
         static const bool ignoring = [] { XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }); return true; }();
         (void) ignoring;
+#endif
     }
 };
 

@@ -11,11 +11,18 @@ class FakeSysfs : public ::testing::Test
 protected:
     void SetUp() override
     {
+#if JUCE_WINDOWS
+        GTEST_SKIP() << "sysfs and its symbolic links are Linux facilities";
+#endif
         root = juce::File::createTempFile ("sysfs");
         ASSERT_TRUE (root.createDirectory());
     }
 
-    void TearDown() override { root.deleteRecursively(); }
+    void TearDown() override
+    {
+        if (root != juce::File())
+            root.deleteRecursively();
+    }
 
     // A device folder under sys/devices, linked from bus/usb/devices as the kernel does.
     void addDevice (const juce::String& name, const char* vendor, const char* product)
