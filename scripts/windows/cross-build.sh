@@ -6,7 +6,8 @@
 #   3. configures and builds everything with cmake/mingw-w64.cmake (the executables are in
 #      <build>/bin and need only Windows' own DLLs);
 #   4. runs every test under Wine through ctest;
-#   5. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png.
+#   5. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png, and
+#      editor-wine-simulate.png with the virtual controller connected.
 # Without a display, steps 4 and 5 run on a virtual one.
 # Environment: VEMO_WIN_BUILD_DIR (default build-win), VEMO_WIN_DEPS_DIR (default <build>/deps),
 # VEMO_JOBS (default 2). Arguments are passed on to ctest.
@@ -155,11 +156,12 @@ build_project() {
   cmake --build "$build" --parallel "$jobs"
 }
 
-screenshot() {
-  local out=$build/screenshots/editor-wine.png log=$build/screenshots/editor-wine.log window="" editor
+screenshot() { # name [editor arguments...]
+  local out=$build/screenshots/$1.png log=$build/screenshots/$1.log window="" editor
+  shift
   mkdir -p "$(dirname "$out")"
   rm -f "$out"
-  (cd "$build" && exec wine "$build/bin/VemoEditor.exe" > "$log" 2>&1) &
+  (cd "$build" && exec wine "$build/bin/VemoEditor.exe" "$@" > "$log" 2>&1) &
   editor=$!
   for _ in $(seq 1 120); do
     window=$(xdotool search --onlyvisible --name "^Vemo Editor" 2>/dev/null | head -n 1 || true)
@@ -173,7 +175,7 @@ screenshot() {
     kill "$editor" 2> /dev/null || true
     return 1
   fi
-  sleep 3
+  sleep 4
   import -window "$window" "$out"
   kill "$editor" 2> /dev/null || true
   wait "$editor" 2> /dev/null || true
@@ -223,8 +225,9 @@ wine_checks() {
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" "$@") || status=$?
   step_done
 
-  step "screenshot of VemoEditor.exe under Wine"
-  screenshot || status=1
+  step "screenshots of VemoEditor.exe under Wine"
+  screenshot editor-wine || status=1
+  screenshot editor-wine-simulate --simulate || status=1
   step_done
   wineserver -k || true
   return $status
