@@ -7,9 +7,7 @@
 #include "MessageLoop.h"
 #include "ui/alertDialog_Update.h"
 
-#if JUCE_LINUX
- #include <X11/Xlib.h>
-#endif
+#include "Screen.h"
 
 namespace
 {
@@ -19,15 +17,8 @@ class OnScreen : public ::testing::Test
 protected:
     void SetUp() override
     {
-#if JUCE_LINUX
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! vemo::test::screenAvailable())
             GTEST_SKIP() << "needs a display";
-
-        // The editor's own X error handler ignores errors such as window-manager atoms missing
-        // on a bare virtual display; a test program lacks it, so it gets the same one here.
-        static const bool ignoring = [] { XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }); return true; }();
-        (void) ignoring;
-#endif
     }
 };
 

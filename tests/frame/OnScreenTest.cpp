@@ -1,8 +1,6 @@
 #include "FrameTestSupport.h"
 
-#if JUCE_LINUX
- #include <X11/Xlib.h>
-#endif
+#include "Screen.h"
 
 namespace vemo::frametest
 {
@@ -14,13 +12,8 @@ class OnScreen : public FrameTest
 protected:
     void SetUp() override
     {
-#if JUCE_LINUX
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! vemo::test::screenAvailable())
             GTEST_SKIP() << "needs a display";
-        // The editor ignores X errors such as window-manager atoms missing on a bare display.
-        static const bool ignoring = [] { XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }); return true; }();
-        (void) ignoring;
-#endif
     }
 
     template <typename Condition>
