@@ -26,11 +26,6 @@ double aspect (juce::Rectangle<int> r) { return r.getWidth() / static_cast<doubl
 
 TEST_F (OnScreen, MainWindowOpensAtTheFrameSizeWithItsLimits)
 {
-#if JUCE_WINDOWS
-    // Under Wine the native frame's size reaches the constrainer differently from Windows itself
-    // (1106 x 623 for a wanted 800 x 400); the limits are checked on Linux until a real Windows run.
-    GTEST_SKIP() << "native frame sizes under Wine differ from Windows";
-#endif
     KDOT_APPApplication::MainWindow window ("Vemo Editor (Version 1.11)");
 
     EXPECT_TRUE (window.isVisible());
@@ -52,9 +47,15 @@ TEST_F (OnScreen, MainWindowOpensAtTheFrameSizeWithItsLimits)
     {
         window.setBoundsConstrained (wanted);
         const auto got = window.getBounds();
-        EXPECT_GE (got.getWidth(), 1050);
-        EXPECT_GE (got.getHeight(), 650);
-        EXPECT_NEAR (aspect (got), 12.0 / 7.0, 0.01) << got.toString();
+        // The limits hold for the window with its native frame (title bar and borders on
+        // Windows; none on a bare virtual X display).
+        auto outer = got;
+        if (auto* peer = window.getPeer())
+            if (auto frame = peer->getFrameSizeIfPresent())
+                outer = frame->addedTo (outer);
+        EXPECT_GE (outer.getWidth(), 1050);
+        EXPECT_GE (outer.getHeight(), 650);
+        EXPECT_NEAR (aspect (outer), 12.0 / 7.0, 0.01) << outer.toString();
         EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), got.getWidth());
     }
 }
