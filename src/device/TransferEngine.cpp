@@ -6,8 +6,8 @@ namespace
 {
     constexpr int octaveSubCommand = 2;
     constexpr int repeatClockSubCommand = 12;
-    constexpr int octaveOffset = 9;
-    constexpr int repeatClockOffset = 277;
+    constexpr int octaveField = 3;
+    constexpr int repeatClockField = 19;
     constexpr int sceneSelectSubCommand = 8;
     constexpr int fullSaveScenesStep = 2;
     constexpr int fullSaveCurvesStep = 50;
@@ -71,7 +71,7 @@ void TransferEngine::acknowledge (int byte6, int byte7)
             return;
         // The controller echoes the octave it took; a different echo means it needs it again.
         // The image byte goes out masked to seven bits, so that is what the echo must match.
-        const int octaveSent = wire::octaveToWire (config[octaveOffset]) & 0x7F;
+        const int octaveSent = wire::octaveToWire (getGlobalField (config, octaveField)) & 0x7F;
         if (s.globalStep == 2 && ! (byte6 == octaveSubCommand && byte7 == octaveSent))
             s.globalStep = 1;
         globalStep();
@@ -89,7 +89,7 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     {
         if (abandonedWithoutConnection())
             return;
-        const int clockSent = config[repeatClockOffset] & 0x7F;
+        const int clockSent = getGlobalField (config, repeatClockField) & 0x7F;
         if (s.repeatStep == 2 && ! (byte6 == repeatClockSubCommand && byte7 == clockSent))
             s.repeatStep = 1;
         repeatStep();
