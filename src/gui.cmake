@@ -9,16 +9,14 @@ add_library(vemo_gui STATIC
   frame/FrameLayout.cpp
   frame/MainComponent.cpp
   pages/PageBackground.cpp
-  pages/assignment/tab2.cpp
-  pages/curves/tab1.cpp
-  pages/device/tab0.cpp
-  pages/help/tab5.cpp
-  pages/repeat/tab4.cpp
-  pages/response/tab3.cpp
   ui/MyStyle.cpp
   ui/alertDialog_Update.cpp
   ui/Pictures.cpp
 )
+# Each page folder lists its own sources, so pages grow without touching this list.
+foreach(page shared assignment curves device help repeat response)
+  include(pages/${page}/sources.cmake OPTIONAL)
+endforeach()
 target_include_directories(vemo_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(vemo_gui PUBLIC vemo_model vemo_device vemo_virtual vemo_juce
                                PRIVATE vemo_resources)
