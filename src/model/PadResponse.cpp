@@ -18,8 +18,14 @@ namespace
 
     bool isPad (int pad) { return pad >= 0 && pad < responsePadCount; }
 
-    // A base received within 10 of an end of the scale would give a step of 0.
-    int guardedStep (int step) { return step == 0 ? 1 : step; }
+    const PadResponseKindInfo& infoOf (PadResponseKind kind) { return kindInfos[(int) kind]; }
+
+    // Bases come from the controller and may lie anywhere in 0..16383; the scale is built
+    // around the nearest point inside MIN..MAX so that every position stays on the scale.
+    int scaleBase (PadResponseKind kind, int base)
+    {
+        return juce::jlimit (infoOf (kind).minimum, infoOf (kind).maximum, base);
+    }
 
     int read14 (const ImageBytes& image, int offset) { return wire::join14 (image[(size_t) offset], image[(size_t) offset + 1]); }
 
@@ -30,29 +36,44 @@ namespace
     }
 }
 
-const PadResponseKindInfo& padResponseKindInfo (PadResponseKind kind) { return kindInfos[(int) kind]; }
+const PadResponseKindInfo& padResponseKindInfo (PadResponseKind kind) { return infoOf (kind); }
 
-int stepUp (PadResponseKind kind, int base) { return guardedStep ((padResponseKindInfo (kind).maximum - base) / 10); }
-int stepDown (PadResponseKind kind, int base) { return guardedStep ((base - padResponseKindInfo (kind).minimum) / 10); }
+int stepUp (PadResponseKind kind, int base) { return (infoOf (kind).maximum - scaleBase (kind, base)) / 10; }
+int stepDown (PadResponseKind kind, int base) { return (scaleBase (kind, base) - infoOf (kind).minimum) / 10; }
 
 int valueFromPosition (int position, PadResponseKind kind, int base, bool factoryMode)
 {
-    if (factoryMode || position == 0)
-        return factoryMode ? position : base;
+    if (factoryMode)
+        return position;
+    const auto& info = infoOf (kind);
+    const int b = scaleBase (kind, base);
+    position = juce::jlimit (-10, 10, position);
+    if (position == 0)
+        return b;
     if (position > 0)
-        return base + position * stepUp (kind, base);
-    return padResponseKindInfo (kind).minimum + (position + 10) * stepDown (kind, base);
+    {
+        // With less than 10 left above the base, each position adds 1 until MAX.
+        const int up = stepUp (kind, b);
+        return up > 0 ? b + position * up : juce::jmin (b + position, info.maximum);
+    }
+    const int down = stepDown (kind, b);
+    return down > 0 ? info.minimum + (position + 10) * down : juce::jmax (b + position, info.minimum);
 }
 
 int positionFromValue (int value, PadResponseKind kind, int base, bool factoryMode)
 {
     if (factoryMode)
         return value;
-    if (value == base)
+    const int b = scaleBase (kind, base);
+    if (value == base || value == b)
         return 0;
-    if (value > base)
-        return (value - base) / stepUp (kind, base);
-    return (value - padResponseKindInfo (kind).minimum) / stepDown (kind, base) - 10;
+    if (value > b)
+    {
+        const int up = stepUp (kind, b);
+        return up > 0 ? (value - b) / up : value - b;
+    }
+    const int down = stepDown (kind, b);
+    return down > 0 ? (value - infoOf (kind).minimum) / down - 10 : value - b;
 }
 
 int padResponseEntryOffset (PadResponseKind kind, int pad)

@@ -25,11 +25,14 @@ struct PadResponseKindInfo
 const PadResponseKindInfo& padResponseKindInfo (PadResponseKind kind);
 
 // Position -10..10 around the pad's base (any integer in factory mode, where both are the identity).
-// A base closer than 10 to either end of the scale gives a step of 0; it is taken as 1.
+// Every value lies inside MIN..MAX and a lower position never gives a higher value. A base
+// outside MIN..MAX is taken at the nearest end. Where fewer than 10 values are left between
+// the base and an end, positions step by 1 from the base and stop at that end, so several
+// positions can give the same value; positionFromValue then returns the one nearest the base.
 int valueFromPosition (int position, PadResponseKind kind, int base, bool factoryMode = false);
 int positionFromValue (int value, PadResponseKind kind, int base, bool factoryMode = false);
 
-// The step of one position above and below the base (never 0).
+// The step of one position above and below the base; 0 within 10 of an end of the scale.
 int stepUp (PadResponseKind kind, int base);
 int stepDown (PadResponseKind kind, int base);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace vemo;
 using namespace vemo::test;
 
@@ -60,19 +62,64 @@ TEST (PadResponse, ValueToPositionWorkedExamples)
         EXPECT_EQ (positionFromValue (c.value, c.kind, c.base), c.position) << "base " << c.base << " value " << c.value;
 }
 
-TEST (PadResponse, BaseNearAnEndOfTheScaleStepsByOne)
+TEST (PadResponse, EveryPositionStaysOnTheScaleAtBasesNearBothEnds)
 {
-    // Threshold 40..260: a base above 250 leaves no room for a step of 10 upward, below 50 downward.
-    struct Case { int base, position, value; };
-    const Case cases[] = { { 255, 3, 258 }, { 260, 2, 262 }, { 45, -10, 40 }, { 45, -8, 42 }, { 48, -5, 45 } };
-    for (const auto& c : cases)
+    for (auto kind : kinds)
     {
-        EXPECT_EQ (valueFromPosition (c.position, threshold, c.base), c.value) << "base " << c.base;
-        EXPECT_EQ (positionFromValue (c.value, threshold, c.base), c.position) << "base " << c.base;
+        const auto& info = padResponseKindInfo (kind);
+        std::vector<int> bases;
+        for (int base = info.minimum - 3; base <= info.minimum + 21; ++base)
+            bases.push_back (base);
+        for (int base = info.maximum - 21; base <= info.maximum + 3; ++base)
+            bases.push_back (base);
+        for (int base : bases)
+        {
+            const bool upExact = (info.maximum - base) / 10 > 0 && base >= info.minimum;
+            const bool downExact = (base - info.minimum) / 10 > 0 && base <= info.maximum;
+            int previous = info.minimum;
+            for (int position = -10; position <= 10; ++position)
+            {
+                const int value = valueFromPosition (position, kind, base);
+                const auto where = ::testing::Message() << info.label << " base " << base << " position " << position;
+                EXPECT_GE (value, info.minimum) << where;
+                EXPECT_LE (value, info.maximum) << where;
+                EXPECT_GE (value, previous) << where << ": a higher position gave a lower value";
+                previous = value;
+
+                // Reading the value back gives a position on the same side of the base that stores
+                // the same value, so a slider never jumps to a setting it did not make.
+                const int shown = positionFromValue (value, kind, base);
+                EXPECT_EQ (valueFromPosition (shown, kind, base), value) << where << " shown as " << shown;
+                EXPECT_LE (std::abs (shown), std::abs (position)) << where;
+                EXPECT_GE (shown * position, 0) << where << " shown as " << shown;
+
+                if ((position > 0 && upExact) || (position < 0 && downExact))
+                {
+                    const int expected = position > 0 ? base + position * ((info.maximum - base) / 10)
+                                                      : info.minimum + (position + 10) * ((base - info.minimum) / 10);
+                    EXPECT_EQ (value, expected) << where;
+                    EXPECT_EQ (shown, position) << where;
+                }
+            }
+            EXPECT_EQ (valueFromPosition (-10, kind, base), info.minimum) << info.label << " base " << base;
+        }
     }
-    EXPECT_EQ (stepUp (threshold, 255), 1);
-    EXPECT_EQ (stepDown (threshold, 45), 1);
-    EXPECT_EQ (stepUp (threshold, 250), 1);
+}
+
+TEST (PadResponse, BaseNearAnEndStepsByOneFromTheBase)
+{
+    struct Case { int base, position, value; };
+    const Case cases[] = {
+        { 255, 3, 258 }, { 255, 5, 260 }, { 255, 10, 260 }, { 260, 2, 260 },
+        { 45, -1, 44 }, { 45, -5, 40 }, { 45, -8, 40 }, { 48, -5, 43 }, { 40, -3, 40 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (valueFromPosition (c.position, threshold, c.base), c.value) << "base " << c.base << " position " << c.position;
+    EXPECT_EQ (positionFromValue (258, threshold, 255), 3);
+    EXPECT_EQ (positionFromValue (44, threshold, 45), -1);
+    EXPECT_EQ (positionFromValue (265, threshold, 265), 0) << "a pad at its own base shows 0 even off the scale";
+    EXPECT_EQ (stepUp (threshold, 255), 0);
+    EXPECT_EQ (stepDown (threshold, 45), 0);
     EXPECT_EQ (stepUp (threshold, 240), 2);
 }
 
@@ -97,7 +144,7 @@ TEST (PadResponse, WritingOnePadChangesOnlyItsCurrentValue)
     EXPECT_EQ (image[(size_t) entry + 1], 120);
     EXPECT_EQ (image[(size_t) entry + 3], 60);
 
-    writePadPosition (image, headroom, 15, 10, false); // base 0 here: 0 + 10 x 66
+    writePadPosition (image, headroom, 15, 10, false); // base 0 is taken as MIN 200: 200 + 10 x 46
     EXPECT_EQ (padCurrentValue (image, headroom, 15), 660);
     EXPECT_EQ (image[84 + 60], 660 / 128);
     EXPECT_EQ (image[84 + 61], 660 % 128);
