@@ -1,0 +1,124 @@
+#include "pages/shared/PageEditing.h"
+
+namespace vemo
+{
+void SaveCountdown::start (int ticks)
+{
+    ticksLeft = juce::jmax (1, ticks);
+    button.setEnabled (false);
+    button.setButtonText ("Saving...");
+}
+
+void SaveCountdown::tick()
+{
+    if (ticksLeft == 0 || --ticksLeft > 0)
+        return;
+    button.setEnabled (true);
+    button.setButtonText ("Save to Vemo ");
+}
+
+//==============================================================================
+bool PendingSliderCommit::takeReleased()
+{
+    auto* slider = pending.getComponent();
+    if (slider == nullptr)
+    {
+        pending = nullptr;
+        return false;
+    }
+    // A drag reported by the slider counts as held even when no real mouse is down.
+    const bool held = slider == dragged.getComponent() || slider->isMouseButtonDown()
+                      || (release == Release::pointerLeft && slider->isMouseOver());
+    if (held)
+        return false;
+    pending = nullptr;
+    return true;
+}
+
+void PendingSliderCommit::sliderDragEnded (juce::Slider* slider)
+{
+    if (dragged.getComponent() == slider)
+        dragged = nullptr;
+}
+
+//==============================================================================
+bool clickForHistoryKey (const juce::KeyPress& key, juce::Button& undo, juce::Button& redo)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+
+    juce::Button* target = nullptr;
+    if (letter == 'z')
+        target = mods.isShiftDown() ? &redo : &undo;
+    else if (letter == 'y' && ! mods.isShiftDown())
+        target = &redo;
+    if (target == nullptr)
+        return false;
+    if (target->isEnabled())
+        target->triggerClick();
+    return true;
+}
+
+//==============================================================================
+PageEditing::PageEditing (Buttons buttons, std::vector<ByteRange> ownRanges, int saveTicks)
+    : undoButton (buttons.undo),
+      redoButton (buttons.redo),
+      ranges (std::move (ownRanges)),
+      saveCountdownTicks (saveTicks),
+      countdown (buttons.save)
+{
+    updateHistoryButtons();
+}
+
+void PageEditing::recordOnly() { edits.push (false); }
+
+void PageEditing::edited()
+{
+    recordOnly();
+    if (send)
+        send();
+}
+
+void PageEditing::updateHistoryButtons()
+{
+    undoButton.setEnabled (edits.canUndo());
+    redoButton.setEnabled (edits.canRedo());
+}
+
+void PageEditing::tick()
+{
+    updateHistoryButtons();
+    if (pendingSlider.takeReleased())
+        edited();
+    countdown.tick();
+}
+
+bool PageEditing::step (int direction)
+{
+    if (! edits.moveCursor (direction))
+        return false;
+    auto& image = ConfigImage();
+    const auto& snapshot = edits.current();
+    for (const auto& range : ranges)
+        copyRanges (snapshot, image, { range });
+    if (refresh)
+        refresh();
+    updateHistoryButtons();
+    if (send)
+        send();
+    return true;
+}
+
+bool PageEditing::undo() { return step (-1); }
+bool PageEditing::redo() { return step (1); }
+
+void PageEditing::reloaded()
+{
+    // A change pending from before the reload belongs to the old configuration.
+    pendingSlider.clear();
+    edits.reset();
+    updateHistoryButtons();
+}
+} // namespace vemo

@@ -1,0 +1,3 @@
+target_sources(vemo_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PageEditing.cpp
+)

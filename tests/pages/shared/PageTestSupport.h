@@ -1,0 +1,111 @@
+#pragma once
+
+#include "device/CustomMessage.h"
+#include "model/ConfigImage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+namespace juce
+{
+// One step of JUCE's own dispatch loop (declared in its message manager, defined per platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vemo::pagetest
+{
+// Handles every posted message (asynchronous notifications, button clicks, posts); bounded.
+inline void drain()
+{
+    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
+struct Post
+{
+    int code, p1, p2, p3;
+    bool operator== (const Post& o) const { return code == o.code && p1 == o.p1 && p2 == o.p2 && p3 == o.p3; }
+};
+
+inline std::ostream& operator<< (std::ostream& os, const Post& p)
+{
+    return os << p.code << " (" << p.p1 << ", " << p.p2 << ", " << p.p3 << ")";
+}
+
+// Stands in for the page frame: keeps what a page posts, except the "page is showing" reports.
+class RecordingTarget : public juce::MessageListener
+{
+public:
+    void handleMessage (const juce::Message& message) override
+    {
+        if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
+            if (m->code != 61)
+                posts.push_back ({ m->code, m->p1, m->p2, m->p3 });
+    }
+
+    // Everything posted since the last call.
+    std::vector<Post> take()
+    {
+        drain();
+        auto result = posts;
+        posts.clear();
+        return result;
+    }
+
+    std::vector<Post> posts;
+};
+
+// A press, moves and a release on a slider, as the mouse makes them; between press and release
+// the slider counts as held.
+class SliderDrag
+{
+public:
+    explicit SliderDrag (juce::Slider& s) : slider (s) { slider.mouseDown (event (0.5f, false)); }
+    void to (float proportion) { slider.mouseDrag (event (proportion, true)); }
+    void release() { slider.mouseUp (event (last, true)); }
+
+private:
+    juce::MouseEvent event (float proportion, bool dragged)
+    {
+        last = proportion;
+        const auto where = juce::Point<float> ((float) slider.getWidth() * proportion, (float) slider.getHeight() * 0.5f);
+        const auto start = juce::Point<float> ((float) slider.getWidth() * 0.5f, (float) slider.getHeight() * 0.5f);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), where,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &slider, &slider, now, start, now, 1, dragged);
+    }
+
+    juce::Slider& slider;
+    float last = 0.5f;
+};
+
+inline juce::KeyPress ctrlKey (char letter, bool shift = false)
+{
+    auto mods = juce::ModifierKeys::commandModifier | (shift ? juce::ModifierKeys::shiftModifier : 0);
+    return juce::KeyPress (letter, juce::ModifierKeys (mods), 0);
+}
+
+// Finds a child of the page by its component ID (pages name their controls for tests).
+template <typename Type>
+Type& child (juce::Component& page, const juce::String& id)
+{
+    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
+        if (c.getComponentID() == id)
+            return &c;
+        for (auto* kid : c.getChildren())
+            if (auto* found = find (*kid))
+                return found;
+        return nullptr;
+    };
+    auto* found = dynamic_cast<Type*> (find (page));
+    if (found == nullptr)
+        throw std::runtime_error (("no control " + id).toStdString());
+    return *found;
+}
+} // namespace vemo::pagetest
