@@ -4,6 +4,7 @@ add_library(vemo_gui STATIC
   app/EditorPorts.cpp
   app/NewComponent.cpp
   app/QuitProcedure.cpp
+  app/QuitSignals.cpp
   frame/DevicePorts.cpp
   frame/EventMonitor.cpp
   frame/FrameLayout.cpp

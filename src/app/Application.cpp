@@ -2,21 +2,43 @@
 
 #include "app/NewComponent.h"
 #include "app/QuitProcedure.h"
+#include "app/QuitSignals.h"
 #include "frame/DevicePorts.h"
+
+#include <iostream>
 
 void KDOT_APPApplication::initialise (const juce::String& commandLine)
 {
     mainWindow.reset();
     ports = vemo::EditorPorts::fromCommandLine (juce::StringArray::fromTokens (commandLine, true));
+    if (ports->startError().isNotEmpty())
+    {
+        std::cerr << "VemoEditor: " << ports->startError() << std::endl;
+        ports.reset();
+        setApplicationReturnValue (2);
+        quit();
+        return;
+    }
     vemo::useEditorPorts (&ports->midi(), &ports->usb());
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " (Version " + getApplicationVersion() + ")");
     ports->attachTo (*mainWindow);
+    quitSignals = std::make_unique<vemo::QuitSignals> ([this] { systemRequestedQuit(); });
 }
 
 void KDOT_APPApplication::shutdown()
 {
+    quitSignals.reset();
     mainWindow.reset();
     vemo::useEditorPorts (nullptr, nullptr);
+    if (ports != nullptr)
+    {
+        juce::String why;
+        if (! ports->saveSimulation (why))
+        {
+            std::cerr << "VemoEditor: " << why << std::endl;
+            setApplicationReturnValue (1);
+        }
+    }
     ports.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/EditorPorts.h"
+#include "app/QuitSignals.h"
 
 class KDOT_APPApplication : public juce::JUCEApplication
 {
@@ -12,6 +13,7 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     // The command line chooses the controller's ports (vemo::EditorPorts); other arguments are ignored.
+    // SIGTERM and SIGINT quit as the close button does; --sim-save is written after the window is gone.
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
@@ -33,4 +35,5 @@ private:
     // Outlive the window, whose device link says goodbye through them.
     std::unique_ptr<vemo::EditorPorts> ports;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<vemo::QuitSignals> quitSignals;
 };

@@ -9,6 +9,30 @@ namespace
 {
     // Often enough to watch the monitor fill, rare enough to read it.
     constexpr VirtualController::Millis demoIntervalMs = 900;
+
+    juce::File fileFromArgument (const juce::String& argument)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
+    }
+
+    // "--name FILE" or "--name=FILE"; sets problem when the name is there without a file.
+    juce::String optionValue (const juce::StringArray& arguments, const juce::String& name, juce::String& problem)
+    {
+        for (int i = 0; i < arguments.size(); ++i)
+        {
+            const auto& argument = arguments[i];
+            if (argument.startsWith (name + "="))
+                return argument.fromFirstOccurrenceOf ("=", false, false);
+            if (argument == name)
+            {
+                if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
+                    return arguments[i + 1];
+                problem = name + " needs a file name";
+                return {};
+            }
+        }
+        return {};
+    }
 } // namespace
 
 const juce::KeyPress EditorPorts::plugKey (juce::KeyPress::F12Key);
@@ -17,10 +41,30 @@ std::unique_ptr<EditorPorts> EditorPorts::fromCommandLine (const juce::StringArr
 {
     std::unique_ptr<EditorPorts> ports (new EditorPorts());
 
-    if (arguments.contains ("--simulate") && ! arguments.contains ("--hardware"))
+    const auto simState = optionValue (arguments, "--sim-state", ports->error);
+    const auto simSave = optionValue (arguments, "--sim-save", ports->error);
+    const bool simulate = arguments.contains ("--simulate") && ! arguments.contains ("--hardware");
+
+    if (ports->error.isEmpty() && ! simulate && (simState.isNotEmpty() || simSave.isNotEmpty()))
+        ports->error = "--sim-state and --sim-save need --simulate";
+
+    if (simulate)
     {
-        ports->rig = std::make_unique<VirtualRig> (VirtualController::Delivery::threaded, ! arguments.contains ("--unplugged"));
-        ports->rig->controller().setDemo (true, demoIntervalMs);
+        // Settings are loaded before the controller is plugged in, as they are on power-up.
+        ports->rig = std::make_unique<VirtualRig> (VirtualController::Delivery::threaded, false);
+        auto& controller = ports->rig->controller();
+        if (simState.isNotEmpty() && ports->error.isEmpty())
+        {
+            const auto file = fileFromArgument (simState);
+            juce::String why;
+            if (! controller.loadFile (file, why))
+                ports->error = "bad file '" + file.getFullPathName() + "' for --sim-state: " + why;
+        }
+        if (simSave.isNotEmpty())
+            ports->simSave = fileFromArgument (simSave);
+        controller.setDemo (true, demoIntervalMs);
+        if (! arguments.contains ("--unplugged"))
+            controller.plugIn();
     }
     else
     {
@@ -34,6 +78,24 @@ EditorPorts::~EditorPorts()
 {
     if (window != nullptr)
         window->removeKeyListener (this);
+}
+
+bool EditorPorts::saveSimulation (juce::String& why)
+{
+    if (rig == nullptr || simSave == juce::File())
+        return true;
+
+    auto& controller = rig->controller();
+    controller.waitUntilIdle (1000);
+    // Written whole or not at all, so a script never reads half a file.
+    juce::TemporaryFile temporary (simSave);
+    juce::String reason;
+    if (controller.saveFile (temporary.getFile(), VirtualController::Memory::working, reason)
+        && temporary.overwriteTargetFileWithTemporary())
+        return true;
+
+    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save" + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    return false;
 }
 
 MidiPorts& EditorPorts::midi() { return rig != nullptr ? rig->ports() : *systemMidi; }

@@ -13,6 +13,9 @@ namespace vemo
 //   --hardware   the computer's own (also when neither option is given);
 //   --simulate   the virtual controller, plugged in and playing its demo now and then;
 //   --unplugged  with --simulate: the virtual controller starts unplugged.
+//   --sim-state FILE  with --simulate: the virtual controller starts with this configuration;
+//   --sim-save FILE   with --simulate: at exit, what the virtual controller now plays with is
+//                     saved to FILE (its working memory), so scripts can check the editor's writes.
 // With the virtual controller, F12 in the main window plugs it in or pulls it out.
 // Unknown arguments are ignored.
 class EditorPorts : private juce::KeyListener
@@ -20,6 +23,13 @@ class EditorPorts : private juce::KeyListener
 public:
     static std::unique_ptr<EditorPorts> fromCommandLine (const juce::StringArray& arguments);
     ~EditorPorts() override;
+
+    // Why the command line cannot be followed (a bad --sim-state file, a missing file name);
+    // empty when all is well.
+    const juce::String& startError() const { return error; }
+
+    // Writes the --sim-save file, if one was asked for; false with a reason when it failed.
+    bool saveSimulation (juce::String& why);
 
     MidiPorts& midi();
     UsbPresence& usb();
@@ -36,6 +46,8 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
     std::unique_ptr<VirtualRig> rig;
+    juce::File simSave;
+    juce::String error;
     std::unique_ptr<MidiPorts> systemMidi;
     std::unique_ptr<UsbPresence> systemUsb;
     juce::Component::SafePointer<juce::Component> window;

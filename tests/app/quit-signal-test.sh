@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# quit-signal-test.sh EDITOR
+# The editor on its own virtual display with the virtual controller: started with --sim-state and
+# --sim-save, ended by SIGTERM and then by SIGINT. Each time it must close as through its close
+# button, with exit code 0, and leave in the --sim-save file what the controller held, which here
+# is what --sim-state gave it. A bad --sim-state file ends the editor at once with code 2.
+set -euo pipefail
+if [ -z "${VEMO_QUIT_SIGNAL_DISPLAY:-}" ]; then
+  VEMO_QUIT_SIGNAL_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+editor=$1
+work=$(mktemp -d)
+editor_pid=""
+cleanup() {
+  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail=0
+say() { echo "quit-signal: $*"; }
+
+# Waits for the main window, then a while for the configuration to be read.
+wait_for_window() {
+  for _ in $(seq 1 300); do
+    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
+    if timeout 15 xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' >/dev/null 2>&1; then
+      sleep 3
+      return 0
+    fi
+    sleep 0.2
+  done
+  say "no window within 60 s"; return 1
+}
+
+# Waits up to 15 s for the editor to end; sets code to its exit code, or "running".
+wait_for_exit() {
+  code=running
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+      code=0
+      wait "$editor_pid" || code=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# A configuration whose scene 1, pad 1 plays note 77 (byte 1405) instead of the factory note.
+"$editor" --simulate --sim-save "$work/factory.vemo" & editor_pid=$!
+wait_for_window
+kill -TERM "$editor_pid"
+wait_for_exit
+[ "$code" = 0 ] || { say "FAILED: after SIGTERM the editor gave '$code', expected 0"; exit 1; }
+[ -s "$work/factory.vemo" ] || { say "FAILED: no --sim-save file after SIGTERM"; exit 1; }
+python3 - "$work/factory.vemo" "$work/start.vemo" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[1405] = 77
+open(sys.argv[2], "wb").write(data)
+PY
+
+for sig in TERM INT; do
+  rm -f "$work/held.vemo"
+  "$editor" --simulate --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" & editor_pid=$!
+  wait_for_window
+  kill -"$sig" "$editor_pid"
+  wait_for_exit
+  if [ "$code" != 0 ]; then say "FAILED: SIG$sig: exit '$code', expected 0"; fail=1; continue; fi
+  note=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(len(d), d[1405])' "$work/held.vemo" 2>/dev/null || echo "none")
+  if [ "$note" = "39154 77" ]; then say "ok: SIG$sig: closed, --sim-save holds note 77"; else say "FAILED: SIG$sig: --sim-save file gives '$note', expected '39154 77'"; fail=1; fi
+done
+
+printf 'short' > "$work/bad.vemo"
+code=0
+err=$(timeout 30 "$editor" --simulate --sim-state "$work/bad.vemo" 2>&1 >/dev/null) || code=$?
+if [ "$code" = 2 ] && [[ "$err" == *"for --sim-state"* ]]; then say "ok: a bad --sim-state file: code 2, '$err'"; else say "FAILED: bad --sim-state file gave code $code, '$err'"; fail=1; fi
+editor_pid=""
+exit $fail
