@@ -207,7 +207,9 @@ void MainComponent::route (int code, int p1, int p2, int p3)
 
         case 77:
             deliver (D::devicePage, 76, 0, 0, p3);
-            if (p1 != 0)
+            // Only the end of a full save (p3 = 0) asked for with 1 is the question's save: the
+            // closing phase of an all-scenes write reports whatever save argument is current.
+            if (p1 != 0 && p3 == 0)
                 endQuitSave (p2, p3);
             break;
 
@@ -223,7 +225,8 @@ void MainComponent::route (int code, int p1, int p2, int p3)
         case 87: deliver (D::responsePage, 88, p1); break;
 
         case 89:
-            statusLabel.setText (timeOutText, juce::dontSendNotification);
+            // Shown also while connected: the cover alone would leave the pages dimmed unexplained.
+            showStatus (timeOutText);
             setCoverVisible (0, true);
             tabs.setVisible (true);
             progressSlider.setVisible (false);

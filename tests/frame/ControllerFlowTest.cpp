@@ -104,6 +104,20 @@ TEST_F (ControllerFlow, APageShowingTurnsTheControllersMonitorModeOn)
     EXPECT_EQ (rig.controller().monitorMode(), 0);
 }
 
+TEST_F (ControllerFlow, ATimeOutWhileConnectedSaysWhyThePagesAreDimmed)
+{
+    connect();
+    rig.controller().setSilent (true);
+    frame->route (65, 0, 0, 0); // a page's "Save To Vemo": a full save that is never acknowledged
+    drain();
+    ASSERT_GE (stepUntil ([&] { return frame->getCover (0).isVisible(); }, MsgProcessingCenter::acknowledgeTimeoutTicks + 50), 0)
+        << "no time-out";
+
+    EXPECT_TRUE (frame->getStatusLabel().isVisible());
+    EXPECT_EQ (frame->getStatusLabel().getText(), "Time out! Please reconnect your Vemo!");
+    EXPECT_TRUE (frame->getTabs().isVisible());
+}
+
 // The question at quit, answered "Yes", in its modal window as the application shows it.
 class QuitSave : public ControllerFlow
 {
@@ -218,10 +232,48 @@ TEST_F (QuitSave, OtherTransfersEndingLeaveTheQuestionOpen)
     connect();
     rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
     answerYes();
-    frame->route (77, 0, 0, 1); // an all-scenes write by the device page
+    // The closing phase of an all-scenes write reports the save argument current when it ends,
+    // which "Yes" has just set.
+    for (int saveArgument : { 0, 1 })
+    {
+        frame->route (77, saveArgument, 0, 1);
+        drain();
+        EXPECT_FALSE (closed()) << saveArgument;
+        EXPECT_TRUE (question.isSaving()) << saveArgument;
+    }
+    EXPECT_TRUE (frame->isQuitSaveRunning());
+}
+
+TEST_F (QuitSave, YesDuringTheClosingPhaseOfAFileWriteWaitsForTheWholeSave)
+{
+    connect();
+    frame->route (37, 0, 0, 0); // the device page, after loading a file: write everything
     drain();
-    EXPECT_FALSE (closed());
-    EXPECT_TRUE (question.isSaving());
+    ASSERT_GE (stepUntil ([&] { return frame->getDeviceLink().closingCountdownTicks() != 0; }, 20000), 0);
+    step (20);
+    ASSERT_NE (frame->getDeviceLink().closingCountdownTicks(), 0);
+
+    int closingPhaseEnds = 0;
+    bool savedAll = false;
+    frame->onDeliver = [&] (Destination to, int code, int, int, int p3) {
+        if (to != Destination::devicePage || code != 76)
+            return;
+        if (p3 == 0)
+            savedAll = true;
+        else
+            ++closingPhaseEnds;
+    };
+    rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
+    answerYes();
+
+    const int steps = stepUntilClosed (20000);
+    ASSERT_GE (steps, 0) << "the question never closed";
+    EXPECT_EQ (closingPhaseEnds, 1) << "the write's closing phase ended while the question was up";
+    EXPECT_TRUE (savedAll) << "closed before the save had finished";
+    EXPECT_FALSE (frame->getDeviceLink().transfers().state().fullSave);
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0));
+    EXPECT_EQ (rig.controller().settings (VirtualController::Memory::stored).curves[2][(size_t) (255 - changedEntry)],
+               changedByte());
 }
 } // namespace
 } // namespace vemo::frametest

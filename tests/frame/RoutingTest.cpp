@@ -59,10 +59,13 @@ const std::vector<RouteCase> routeCases = {
     { 95, 1, 8, 9, anyTab, { { D::devicePage, 96, 1, 0, 0 } } },
     { 95, 0, 8, 9, anyTab, {} },
     { 98, 1, 8, 9, anyTab, { { D::devicePage, 99, 1, 0, 0 } } },
-    // A transfer has finished; the full save asked for at quit (p1 = 1) also ends the question.
+    // A transfer has finished; the end of the full save asked for at quit (p1 = 1, p3 = 0) also
+    // ends the question. The closing phase of an all-scenes write (p3 = 1) does not, whatever
+    // save argument it carries.
     { 77, 0, 0, 1, anyTab, { { D::devicePage, 76, 0, 0, 1 } } },
+    { 77, 0, 0, 0, anyTab, { { D::devicePage, 76, 0, 0, 0 } } },
     { 77, 1, 0, 0, anyTab, { { D::devicePage, 76, 0, 0, 0 }, { D::dialog, 91, 0, 0, 0 } } },
-    { 77, 1, 5, 1, anyTab, { { D::devicePage, 76, 0, 0, 1 }, { D::dialog, 91, 0, 5, 1 } } },
+    { 77, 1, 5, 1, anyTab, { { D::devicePage, 76, 0, 0, 1 } } },
     // A control touched on the controller reaches the page that can show it, if it is showing.
     { 92, 4, 8, 9, MainComponent::assignmentTab, { { D::assignmentPage, 93, 4, 0, 0 } } },
     { 92, 4, 8, 9, MainComponent::responseTab, { { D::responsePage, 94, 4, 0, 0 } } },
