@@ -37,8 +37,10 @@ void NewComponent::paint (juce::Graphics& g)
 
     if (fullScreen)
     {
+        // Around where the frame actually sits: the letterbox is rarely whole pixels, and an
+        // outline drawn around it would be smeared over two pixels and miss the frame's edge.
         g.setColour (juce::Colour (0xff808080));
-        g.drawRect (placedArea.expanded (1.0).toFloat(), 1.0f);
+        g.drawRect (mainComponent->getBounds().expanded (1), 1);
     }
 }
 

@@ -82,6 +82,41 @@ TEST (NewComponentLayout, FullScreenLetterboxesTheFrameInsideAGreyOutline)
     EXPECT_EQ (content.getMainComponent().getBounds(), content.getLocalBounds());
 }
 
+TEST (NewComponentLayout, TheOutlineHugsThePlacedFrameWhenTheLetterboxIsNotWholePixels)
+{
+    const juce::Colour outline (0xff808080);
+    // Letterboxes at fractional positions: 34.29 px at the sides, 39.17 px above and below.
+    for (auto [w, h] : { std::pair { 1920, 1080 }, std::pair { 1400, 895 } })
+    {
+        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
+        NewComponent content;
+        content.setSize (w, h);
+        content.setFullScreen (true);
+        content.resized();
+
+        const auto placed = content.getMainComponent().getBounds();
+        const auto snapshot = content.createComponentSnapshot (content.getLocalBounds(), false, 1.0f);
+        const auto at = [&] (int x, int y) { return snapshot.getPixelAt (x, y); };
+        const auto ring = placed.expanded (1);
+        const int midX = placed.getCentreX(), midY = placed.getCentreY();
+
+        if (placed.getX() > 0)
+        {
+            EXPECT_EQ (at (ring.getX(), midY), outline) << "left";
+            EXPECT_EQ (at (ring.getRight() - 1, midY), outline) << "right";
+            EXPECT_NE (at (ring.getX() - 1, midY), outline);
+            EXPECT_NE (at (ring.getRight(), midY), outline);
+        }
+        if (placed.getY() > 0)
+        {
+            EXPECT_EQ (at (midX, ring.getY()), outline) << "top";
+            EXPECT_EQ (at (midX, ring.getBottom() - 1), outline) << "bottom";
+            EXPECT_NE (at (midX, ring.getY() - 1), outline);
+            EXPECT_NE (at (midX, ring.getBottom()), outline);
+        }
+    }
+}
+
 TEST (NewComponentLayout, PaintsTheBackgroundPicture)
 {
     NewComponent content;
