@@ -48,3 +48,19 @@ picture frame_background.png 1200x700 \
   "gradient:#E4E4E4-$grey" \
   \( -size 200x700 "gradient:#37444B-#1C2327" \) -geometry +1000+0 -composite \
   -fill "$coral" -draw "rectangle 998,0 1000,699"
+
+# The emblem on the device page and the help page: an orange disc with a white ring and the
+# controller's sixteen pads, one of them lit; transparent around the disc.
+emblem_pads=()
+for row in 0 1 2 3; do
+  for col in 0 1 2 3; do
+    x=$((307 + col * 150)); y=$((307 + row * 150))
+    if [ "$row" = 1 ] && [ "$col" = 2 ]; then fill='#E8602F'; else fill='#FFFFFF'; fi
+    emblem_pads+=(-fill "$fill" -draw "roundrectangle $x,$y $((x + 116)),$((y + 116)) 18,18")
+  done
+done
+picture_alpha emblem.png 1181x1181 xc:none \
+  -fill '#E8602F' -draw "circle 590,590 590,8" \
+  -fill "$coral" -draw "circle 590,590 590,40" \
+  -fill none -stroke '#FFFFFF' -strokewidth 22 -draw "circle 590,590 590,110" \
+  -stroke none "${emblem_pads[@]}"

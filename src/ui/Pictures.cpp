@@ -21,4 +21,6 @@ juce::Image loadPicture (const juce::String& fileName)
     jassertfalse; // a picture that was never embedded
     return {};
 }
+
+juce::Image emblemPicture() { return loadPicture ("emblem.png"); }
 } // namespace vemo
