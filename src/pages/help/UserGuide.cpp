@@ -1,0 +1,77 @@
+#include "pages/help/UserGuide.h"
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <shellapi.h>
+#else
+ #include <sys/types.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
+
+namespace vemo
+{
+namespace
+{
+juce::File executableFile()
+{
+#if JUCE_LINUX
+    // The library resolves a relative start path against the working directory of the moment;
+    // the kernel's link names the program wherever it was started from.
+    const juce::File self ("/proc/self/exe");
+    if (self.isSymbolicLink())
+        return self.getLinkedTarget();
+#endif
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+} // namespace
+
+UserGuidePlaces userGuidePlacesOfThisProcess()
+{
+    const auto executableFolder = executableFile().getParentDirectory();
+    return { juce::File::getCurrentWorkingDirectory(), executableFolder,
+             executableFolder.getChildFile (installedDocumentationFolder) };
+}
+
+juce::File findUserGuide (const UserGuidePlaces& places)
+{
+    for (const auto* folder : { &places.workingDirectory, &places.executableFolder, &places.documentationFolder })
+    {
+        if (*folder == juce::File())
+            continue;
+        const auto guide = folder->getChildFile (userGuideFileName);
+        if (guide.existsAsFile())
+            return guide;
+    }
+    return places.workingDirectory.getChildFile (userGuideFileName);
+}
+
+void openWithDefaultViewer (const juce::File& document)
+{
+    if (! document.existsAsFile())
+        return;
+#if JUCE_WINDOWS
+    // The path is a string of any length; the shell gets it as it stands.
+    ShellExecuteW (nullptr, nullptr, document.getFullPathName().toWideCharPointer(), L"", nullptr, SW_SHOWDEFAULT);
+#else
+    // The desktop's opener, started without a shell so that no character of the path is
+    // interpreted. The intermediate child ends at once, so no zombie is left behind and the
+    // viewer lives on its own.
+    const auto path = document.getFullPathName().toStdString();
+    const auto child = fork();
+    if (child == 0)
+    {
+        if (fork() == 0)
+        {
+            setsid();
+            const char* const argv[] = { "xdg-open", path.c_str(), nullptr };
+            execvp (argv[0], const_cast<char* const*> (argv));
+            _exit (127);
+        }
+        _exit (0);
+    }
+    if (child > 0)
+        waitpid (child, nullptr, 0);
+#endif
+}
+} // namespace vemo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace vemo
+{
+// The guide's file name wherever it lies.
+inline constexpr const char* userGuideFileName = "help.pdf";
+
+// Where the documentation lies when installed, relative to the folder of the editor's executable
+// (bin/VemoEditor next to share/doc/vemo-editor).
+inline constexpr const char* installedDocumentationFolder = "../share/doc/vemo-editor";
+
+// The folders looked at for the guide, in order. An editor started from a menu or a file manager
+// rarely has the guide in its working directory, so the executable's folder and the installed
+// documentation come next.
+struct UserGuidePlaces
+{
+    juce::File workingDirectory;
+    juce::File executableFolder;
+    juce::File documentationFolder;
+};
+
+// The places of this process.
+UserGuidePlaces userGuidePlacesOfThisProcess();
+
+// The first existing guide among the places; when there is none, the one in the working
+// directory, which is where the guide has always been expected.
+juce::File findUserGuide (const UserGuidePlaces& places);
+
+// Hands a document to the desktop's viewer for its type and returns at once. A missing
+// document is not handed on (nothing is reported); whether a viewer exists is not known here.
+void openWithDefaultViewer (const juce::File& document);
+} // namespace vemo
