@@ -4,26 +4,11 @@
 #include "pages/PageBackground.h"
 #include "ui/Pictures.h"
 
-#include "BinaryData.h"
-
-namespace
-{
-// EMBLEM: the device page's emblem (1181 x 1181), drawn by the picture script as emblem.png.
-// Until that picture is embedded the page draws none.
-juce::Image emblemPicture()
-{
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-        if (juce::String (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i])) == "emblem.png")
-            return vemo::loadPicture ("emblem.png");
-    return {};
-}
-} // namespace
-
 tab5::tab5 (juce::MessageListener* frame)
     : guidePlaces (vemo::userGuidePlacesOfThisProcess),
       openDocument (vemo::openWithDefaultViewer),
       target (frame),
-      picture (emblemPicture())
+      picture (vemo::emblemPicture())
 {
     addAndMakeVisible (openButton);
     openButton.addListener (this);
@@ -62,9 +47,8 @@ void tab5::paint (juce::Graphics& g)
 
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    if (picture.isValid())
-        g.drawImage (picture, { w * 0.749f, h * 0.7661f, w * 0.343f, h * 0.2461f },
-                     juce::RectanglePlacement::centred);
+    g.drawImage (picture, { w * 0.749f, h * 0.7661f, w * 0.343f, h * 0.2461f },
+                 juce::RectanglePlacement::centred);
 
     // Being shown: no firmware staged here, and the frame shows its own MIDI monitor.
     vemo::post (target, 78, 0, 0, 0);

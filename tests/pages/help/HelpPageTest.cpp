@@ -1,6 +1,7 @@
 #include "pages/help/tab5.h"
 
 #include "device/CustomMessage.h"
+#include "pages/PageBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,29 @@ TEST_F (HelpPage, PaintPostsSeventyEightThenSixtyOneEachTime)
         EXPECT_EQ (frame.posts[frame.posts.size() - 2], (std::array<int, 4> { 78, 0, 0, 0 }));
         EXPECT_EQ (frame.posts.back(), (std::array<int, 4> { 61, 1, 0, 0 }));
     }
+}
+
+TEST_F (HelpPage, DrawsTheEmblemCentredInItsBoxWithItsAspectKept)
+{
+    page.setSize (1000, 650);
+    juce::Image painted (juce::Image::RGB, 1000, 650, true), background (juce::Image::RGB, 1000, 650, true);
+    {
+        juce::Graphics g (painted);
+        page.paint (g);
+        juce::Graphics b (background);
+        vemo::paintPageBackground (b, page);
+    }
+    // The box: x 749 + 343 wide, y 498 + 160 high; the square picture fills its height, centred.
+    auto changed = [&] (int x0, int y0, int x1, int y1) {
+        int n = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all)
+                n += painted.getPixelAt (x, y) != background.getPixelAt (x, y) ? 1 : 0;
+        return (double) n / all;
+    };
+    EXPECT_GT (changed (880, 538, 960, 618), 0.5) << "the emblem's middle";
+    EXPECT_EQ (changed (749, 498, 836, 650), 0.0) << "left of the centred square (840 .. 1000)";
+    EXPECT_EQ (changed (0, 0, 1000, 490), 0.0) << "above the box";
 }
 
 TEST_F (HelpPage, ButtonLaysOutByFractionsOfThePage)
