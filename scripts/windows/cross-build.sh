@@ -4,13 +4,15 @@
 #   2. builds static MinGW libpng and libjpeg (from Debian's source packages) and GoogleTest into
 #      <build>/deps, once: later runs reuse them while the recipe and the compilers are unchanged;
 #   3. configures and builds everything with cmake/mingw-w64.cmake (the executables are in
-#      <build>/bin and need only Windows' own DLLs);
+#      <build>/bin and need only Windows' own DLLs), with the user guide help.pdf of the Linux
+#      build beside them (made first when the Linux build has none);
 #   4. runs every test under Wine through ctest;
 #   5. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png, and
 #      editor-wine-simulate.png with the virtual controller connected.
 # Without a display, steps 4 and 5 run on a virtual one.
 # Environment: VEMO_WIN_BUILD_DIR (default build-win), VEMO_WIN_DEPS_DIR (default <build>/deps),
-# VEMO_JOBS (default 2). Arguments are passed on to ctest.
+# VEMO_JOBS (default 2), VEMO_BUILD_DIR (the Linux build whose help.pdf is shipped, default build).
+# Arguments are passed on to ctest.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -146,14 +148,37 @@ $(dpkg-query -W -f='${Package} ${Version}\n' libz-mingw-w64-dev googletest)"
   printf '%s' "$key" > "$prefix/.stamp"
 }
 
+# The guide is made from screenshots of the running editor, which only the Linux build can take
+# here; the Windows build ships that same PDF.
+linux_build=$(cd "$repo" && realpath -m "${VEMO_BUILD_DIR:-build}")
+linux_guide=$linux_build/bin/help.pdf
+make_linux_guide() {
+  # Up to date after ./test, so usually ninja finds nothing to do.
+  "$repo/scripts/install-deps.sh"
+  if ! { { [ -f "$linux_build/build.ninja" ] \
+           || cmake -S "$repo" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo; } \
+         && cmake --build "$linux_build" --parallel "$jobs" --target user_guide; } > "$build/guide.log" 2>&1; then
+    tail -n 40 "$build/guide.log" >&2
+    echo "the user guide could not be made (whole log: $build/guide.log)" >&2
+    exit 1
+  fi
+  echo "   $linux_guide"
+}
+
 build_project() {
   mkdir -p "$build"
   if ! cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-         -DVEMO_WINDOWS_DEPS="$prefix" -DVEMO_BUILD_TESTS=ON > "$build/configure.log" 2>&1; then
+         -DVEMO_WINDOWS_DEPS="$prefix" -DVEMO_BUILD_TESTS=ON -DVEMO_USER_GUIDE_PDF="$linux_guide" \
+         > "$build/configure.log" 2>&1; then
     cat "$build/configure.log" >&2
     exit 1
   fi
   cmake --build "$build" --parallel "$jobs"
+  if ! cmp -s "$linux_guide" "$build/bin/help.pdf"; then
+    echo "$build/bin/help.pdf is not the guide of the Linux build" >&2
+    exit 1
+  fi
+  echo "   help.pdf beside the editor"
 }
 
 screenshot() { # name [editor arguments...]
@@ -245,6 +270,11 @@ step_done
 
 step "MinGW libraries in $deps"
 build_deps
+step_done
+
+step "user guide"
+mkdir -p "$build"
+make_linux_guide
 step_done
 
 step "configure and build in $build"
