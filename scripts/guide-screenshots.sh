@@ -23,11 +23,13 @@ trap 'stop_editor; rm -rf "$work"' EXIT
 x() { timeout 15 "$@"; } # a stuck X call cannot hang the build
 
 # Choosing the help tab opens the guide: here an opener that does nothing stands in for the
-# desktop's, and the editor runs in an empty folder.
-mkdir -p "$work/bin" "$work/cwd"
+# desktop's, and the editor runs in an empty folder. It also gets a home of its own, so that
+# what it keeps there (backups of the virtual controller, settings) never mixes with the user's.
+mkdir -p "$work/bin" "$work/cwd" "$work/home"
 printf '#!/bin/sh\nexit 0\n' > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
-(cd "$work/cwd" && PATH="$work/bin:$PATH" exec "$editor" --simulate > "$work/editor.log" 2>&1) &
+(cd "$work/cwd" && PATH="$work/bin:$PATH" HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+   XDG_CONFIG_HOME="$work/home/.config" APPDATA="$work/home" exec "$editor" --simulate > "$work/editor.log" 2>&1) &
 editor_pid=$!
 
 find_window() {

@@ -26,11 +26,16 @@ juce::File executableFile()
 }
 } // namespace
 
+juce::File installedDocumentationFolder (const juce::File& executableFolder)
+{
+    return executableFolder.getParentDirectory().getChildFile ("share").getChildFile ("doc").getChildFile ("vemo-editor");
+}
+
 UserGuidePlaces userGuidePlacesOfThisProcess()
 {
     const auto executableFolder = executableFile().getParentDirectory();
     return { juce::File::getCurrentWorkingDirectory(), executableFolder,
-             executableFolder.getChildFile (installedDocumentationFolder) };
+             installedDocumentationFolder (executableFolder) };
 }
 
 juce::File findUserGuide (const UserGuidePlaces& places)

@@ -7,9 +7,8 @@ namespace vemo
 // The guide's file name wherever it lies.
 inline constexpr const char* userGuideFileName = "help.pdf";
 
-// Where the documentation lies when installed, relative to the folder of the editor's executable
-// (bin/VemoEditor next to share/doc/vemo-editor).
-inline constexpr const char* installedDocumentationFolder = "../share/doc/vemo-editor";
+// Where the documentation lies when installed: bin/VemoEditor beside share/doc/vemo-editor.
+juce::File installedDocumentationFolder (const juce::File& executableFolder);
 
 // The folders looked at for the guide, in order. An editor started from a menu or a file manager
 // rarely has the guide in its working directory, so the executable's folder and the installed
