@@ -42,8 +42,26 @@ find_window() {
   [ -n "$win" ] || { echo "no editor window" >&2; return 1; }
   echo "$win"
 }
+# Connected once the virtual controller's notes show in the monitor strip (bright green lines),
+# which only happens after the configuration has been read; a loaded machine may take a while.
+wait_connected() {
+  local share
+  for _ in $(seq 1 60); do
+    win=$(find_window)
+    x import -window "$win" "$work/probe.png"
+    share=$(convert "$work/probe.png" -crop 190x640+1005+45 +repage \
+              -fx 'g > 0.6 && r < 0.6 && b < 0.35 ? 1 : 0' -format '%[fx:mean]' info:)
+    rm -f "$work/probe.png"
+    awk "BEGIN { exit !($share > 0.002) }" && return 0
+    sleep 0.5
+  done
+  echo "the virtual controller did not connect within 30 s" >&2
+  return 1
+}
+
 find_window > /dev/null
-sleep 3 # connected and read
+wait_connected
+sleep 1
 win=$(find_window)
 eval "$(x xdotool getwindowgeometry --shell "$win")"
 lines() { [ -f "$work/opened.txt" ] && wc -l < "$work/opened.txt" || echo 0; }
