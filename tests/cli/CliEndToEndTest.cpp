@@ -5,10 +5,12 @@
 #include "model/ConfigFile.h"
 #include "model/PadResponse.h"
 #include "model/SceneRecords.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <regex>
 
 #if ! JUCE_WINDOWS
@@ -87,12 +89,6 @@ juce::StringArray linesOf (const juce::String& text)
     return lines;
 }
 
-// CTest runs test processes side by side: each needs folders of its own.
-juce::File uniqueTemporaryFolder (const juce::String& prefix)
-{
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + juce::Uuid().toString());
-}
-
 class CliEndToEnd : public ::testing::Test
 {
 protected:
@@ -110,8 +106,11 @@ protected:
     // whole suite as skipped, and a broken set-up would pass for skipped tests.
     static juce::String prepareSharedFiles()
     {
-        shared = uniqueTemporaryFolder ("vemo-cli-shared-");
-        shared.createDirectory();
+        // CTest runs test processes side by side: each needs folders of its own.
+        sharedScratch = std::make_unique<vemo::test::ScratchFolder> ("vemo-cli-shared-");
+        if (! sharedScratch->ok())
+            return "no scratch folder could be made";
+        shared = sharedScratch->get();
         const auto logs = shared.getChildFile ("logs");
         logs.createDirectory();
         const auto run = runCli (shared, { "--simulate", "read", "factory.vemo" }, logs);
@@ -146,8 +145,7 @@ protected:
 
     static void TearDownTestSuite()
     {
-        if (shared != juce::File())
-            shared.deleteRecursively();
+        sharedScratch.reset();
     }
 
     void SetUp() override
@@ -157,19 +155,14 @@ protected:
         GTEST_SKIP() << "runs the program through a POSIX shell";
 #endif
         ASSERT_TRUE (setupError.isEmpty()) << setupError.toStdString();
-        root = uniqueTemporaryFolder ("vemo-cli-test-");
+        ASSERT_TRUE (scratch.ok());
+        root = scratch.get();
         folder = root.getChildFile ("work");
         logs = root.getChildFile ("logs");
         folder.createDirectory();
         logs.createDirectory();
         shared.getChildFile ("factory.vemo").copyFileTo (file ("factory.vemo"));
         shared.getChildFile ("edited.vemo").copyFileTo (file ("edited.vemo"));
-    }
-
-    void TearDown() override
-    {
-        if (root != juce::File())
-            root.deleteRecursively();
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
@@ -186,10 +179,12 @@ protected:
         return names;
     }
 
+    static inline std::unique_ptr<vemo::test::ScratchFolder> sharedScratch;
     static inline juce::File shared;
     static inline juce::String setupError;
     static inline ImageBytes factory {};
     static inline ImageBytes edited {};
+    vemo::test::ScratchFolder scratch { "vemo-cli-test-" };
     juce::File root, folder, logs;
 };
 } // namespace

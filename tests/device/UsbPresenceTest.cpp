@@ -1,4 +1,5 @@
 #include "device/UsbPresence.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@ protected:
 #if JUCE_WINDOWS
         GTEST_SKIP() << "sysfs and its symbolic links are Linux facilities";
 #endif
-        root = juce::File::createTempFile ("sysfs");
-        ASSERT_TRUE (root.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        if (root != juce::File())
-            root.deleteRecursively();
+        ASSERT_TRUE (scratch.ok());
+        root = scratch.get();
     }
 
     // A device folder under sys/devices, linked from bus/usb/devices as the kernel does.
@@ -42,6 +37,7 @@ protected:
         ASSERT_TRUE (folder.createSymbolicLink (links.getChildFile (name), true));
     }
 
+    vemo::test::ScratchFolder scratch { "vemo-sysfs-" };
     juce::File root;
 };
 

@@ -3,6 +3,7 @@
 #include "device/LinkState.h"
 #include "device/MsgProcessingCenter.h"
 #include "link/LinkTestSupport.h"
+#include "support/ScratchFolder.h"
 #include "virtual/VirtualRig.h"
 
 #include <juce_events/juce_events.h>
@@ -261,16 +262,16 @@ public:
 inline ImageBytes controllerImage (VirtualController& controller, VirtualController::Memory which)
 {
     ImageBytes image {};
-    const auto file = juce::File::createTempFile (".vemo");
+    const test::ScratchFolder scratch { "vemo-e2e-" };
+    const auto file = scratch.child ("controller.vemo");
     juce::String error;
-    if (controller.saveFile (file, which, error))
+    if (scratch.ok() && controller.saveFile (file, which, error))
     {
         juce::MemoryBlock block;
         file.loadFileAsData (block);
         if (block.getSize() == image.size())
             std::memcpy (image.data(), block.getData(), image.size());
     }
-    file.deleteFile();
     return image;
 }
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # screenshots.sh EDITOR OUT_DIR
-# The running editor with the virtual controller, on its own virtual display (xvfb-run): first
+# The running editor with the virtual controller, on its own virtual display: first
 # connected, once the configuration has been read and the controller has played a few notes,
 # then disconnected, after pulling the controller out with F12. Saves OUT_DIR/frame-connected.png
 # and OUT_DIR/frame-disconnected.png and checks that they show the two states.
 set -euo pipefail
 if [ -z "${VEMO_FRAME_SCREENSHOTS_DISPLAY:-}" ]; then
-  VEMO_FRAME_SCREENSHOTS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_FRAME_SCREENSHOTS_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-display.sh" "$0" "$@"
 fi
 editor=$1; outdir=$2
 connected="$outdir/frame-connected.png"; disconnected="$outdir/frame-disconnected.png"

@@ -1,6 +1,7 @@
 #include "model/ConfigFile.h"
 
 #include "ModelTestImages.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ using namespace vemo::test;
 
 namespace
 {
-// A scratch folder removed with everything in it after each test.
+// A scratch folder of the test's own, removed with everything in it after the test.
 class ConfigFileTest : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vemo-config-test", "", false);
+    ScratchFolder scratch { "vemo-config-test-" };
+    juce::File folder = scratch.get();
 
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (scratch.ok()); }
 
     juce::File fileWith (const std::vector<std::uint8_t>& bytes, const char* name = "config.vemo")
     {

@@ -1,5 +1,6 @@
 #include "ControllerProbe.h"
 #include "virtual/ControllerFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@ namespace
 {
 struct FileFixture : ::testing::Test
 {
-    juce::TemporaryFile temp { ".vemo" };
-    juce::File file = temp.getFile();
+    ScratchFolder scratch { "vemo-virtual-file-" };
+    juce::File file = scratch.child ("controller.vemo");
     VirtualRig rig { VirtualController::Delivery::synchronous };
+
+    void SetUp() override { ASSERT_TRUE (scratch.ok()); }
 
     Bytes readFile()
     {
@@ -173,8 +176,8 @@ TEST_F (FileFixture, WrongFilesAreRefusedWithAReasonAndChangeNothing)
         EXPECT_EQ (rig.controller().settings (VirtualController::Memory::working), factorySettings()) << c.what;
     }
     juce::String error;
-    EXPECT_FALSE (rig.controller().loadFile (file.getSiblingFile ("missing-dir").getChildFile ("none.vemo"), error));
-    EXPECT_FALSE (rig.controller().saveFile (file.getSiblingFile ("missing-dir").getChildFile ("x").getChildFile ("none.vemo"),
+    EXPECT_FALSE (rig.controller().loadFile (scratch.child ("missing-dir").getChildFile ("none.vemo"), error));
+    EXPECT_FALSE (rig.controller().saveFile (scratch.child ("missing-dir").getChildFile ("x").getChildFile ("none.vemo"),
                                              VirtualController::Memory::working, error));
 }
 
