@@ -6,7 +6,7 @@
 # written under new names and moved into place at the end, so OUT_DIR never holds half a set.
 set -euo pipefail
 if [ -z "${VEMO_GUIDE_SHOTS_DISPLAY:-}" ]; then
-  VEMO_GUIDE_SHOTS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_GUIDE_SHOTS_DISPLAY=1 exec "$(dirname "$0")/with-display.sh" "$0" "$@"
 fi
 editor=$(realpath "$1"); outdir=$2
 mkdir -p "$outdir"

@@ -5,6 +5,7 @@
 #include "app/QuitSignals.h"
 #include "model/ConfigImage.h"
 #include "model/SceneRecords.h"
+#include "support/ScratchFolder.h"
 
 #include <csignal>
 
@@ -40,16 +41,10 @@ TEST (QuitSignals, TermAndIntAskToQuitOnTheMessageThreadOnce)
 class ScratchFolder
 {
 public:
-    ScratchFolder() : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getChildFile ("vemo-sim-options-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    juce::File file (const juce::String& name) const { return folder.child (name); }
 
 private:
-    juce::File folder;
+    vemo::test::ScratchFolder folder { "vemo-sim-options-" };
 };
 
 std::unique_ptr<vemo::EditorPorts> portsFor (const juce::String& commandLine)

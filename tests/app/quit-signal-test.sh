@@ -6,7 +6,7 @@
 # is what --sim-state gave it. A bad --sim-state file ends the editor at once with code 2.
 set -euo pipefail
 if [ -z "${VEMO_QUIT_SIGNAL_DISPLAY:-}" ]; then
-  VEMO_QUIT_SIGNAL_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_QUIT_SIGNAL_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-display.sh" "$0" "$@"
 fi
 editor=$1
 work=$(mktemp -d)

@@ -2,6 +2,7 @@
 
 #include "device/CustomMessage.h"
 #include "pages/PageBackground.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,8 @@ void drain()
 // A fresh folder per test, removed afterwards.
 struct Scratch
 {
-    juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("vemo-help-" + juce::Uuid().toString());
-    Scratch() { root.createDirectory(); }
-    ~Scratch() { root.deleteRecursively(); }
+    vemo::test::ScratchFolder made { "vemo-help-" };
+    juce::File root = made.get();
 
     juce::File folder (const juce::String& name) const
     {
