@@ -84,6 +84,7 @@ public:
     MsgProcessingCenter& getDeviceLink() noexcept { return deviceLink; }
     juce::TabbedComponent& getTabs() noexcept { return tabs; }
     tab5& getHelpPage() noexcept { return helpPage; }
+    tab2& getAssignmentPage() noexcept { return assignmentPage; }
     vemo::EventMonitor& getMonitor() noexcept { return monitor; }
     juce::Label& getStatusLabel() noexcept { return statusLabel; }
     juce::Label& getPercentLabel() noexcept { return percentLabel; }
