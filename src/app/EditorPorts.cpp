@@ -62,7 +62,7 @@ std::unique_ptr<EditorPorts> EditorPorts::fromCommandLine (const juce::StringArr
         }
         if (simSave.isNotEmpty())
             ports->simSave = fileFromArgument (simSave);
-        controller.setDemo (true, demoIntervalMs);
+        controller.setDemo (! arguments.contains ("--no-demo"), demoIntervalMs);
         if (! arguments.contains ("--unplugged"))
             controller.plugIn();
     }

@@ -13,6 +13,8 @@ namespace vemo
 //   --hardware   the computer's own (also when neither option is given);
 //   --simulate   the virtual controller, plugged in and playing its demo now and then;
 //   --unplugged  with --simulate: the virtual controller starts unplugged.
+//   --no-demo    with --simulate: the virtual controller plays only when told to (scripts that
+//                click on the pages must not have a played pad change the selection meanwhile).
 //   --sim-state FILE  with --simulate: the virtual controller starts with this configuration;
 //   --sim-save FILE   with --simulate: at exit, what the virtual controller now plays with is
 //                     saved to FILE (its working memory), so scripts can check the editor's writes.

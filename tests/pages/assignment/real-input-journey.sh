@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# real-input-journey.sh EDITOR OUT_DIR
+# The editor on its own virtual display with the virtual controller, driven by real mouse and
+# key events (xdotool): open the assignment page, click pad 1's picture, choose a note five
+# entries further down its note list, "Save To Vemo", then end the editor with SIGTERM. The
+# editor's --sim-save file must hold the new note in the controller's memory. Saves
+# OUT_DIR/assignment-editor.png, the page as the user saw it.
+set -euo pipefail
+if [ -z "${VEMO_ASSIGNMENT_JOURNEY_DISPLAY:-}" ]; then
+  VEMO_ASSIGNMENT_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+editor=$1; outdir=$2
+mkdir -p "$outdir"
+shot="$outdir/assignment-editor.png"
+rm -f "$shot"
+work=$(mktemp -d)
+editor_pid=""
+cleanup() {
+  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+say() { echo "assignment-journey: $*"; }
+x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
+
+win=""
+find_window() {
+  win=""
+  for _ in $(seq 1 300); do
+    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
+    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && return 0
+    sleep 0.2
+  done
+  say "no window within 60 s"; return 1
+}
+
+code=running
+wait_for_exit() {
+  code=running
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+      code=0
+      wait "$editor_pid" || code=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# Click at a point of the window (the frame is 1200 x 700: tab bar 40 high over the 1000 x 660 page).
+click_at() { x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
+note_of() { python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(d[1405] if len(d) == 39154 else "bad size %d" % len(d))' "$1"; }
+
+# A start state whose scene 1, pad 1 plays note 60, from the factory state the editor saves.
+"$editor" --simulate --no-demo --sim-save "$work/factory.vemo" & editor_pid=$!
+find_window; sleep 3
+kill -TERM "$editor_pid"; wait_for_exit
+[ "$code" = 0 ] && [ -s "$work/factory.vemo" ] || { say "FAILED: no factory state (exit $code)"; exit 1; }
+python3 - "$work/factory.vemo" "$work/start.vemo" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[1404 + 12] = 0   # pad 1 of scene 1 sends a note...
+data[1405] = 60       # ...note 60
+open(sys.argv[2], "wb").write(data)
+PY
+
+"$editor" --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" & editor_pid=$!
+find_window
+sleep 3 # the configuration is read
+
+click_at 250 20   # the "Vemo" tab: the assignment page
+click_at 105 411  # pad 1's picture, bottom left of the pad grid
+click_at 835 195  # the note list: its menu opens at the current note
+for _ in 1 2 3 4 5; do x xdotool key Down; sleep 0.15; done
+x xdotool key Return; sleep 0.8
+click_at 863 359  # "Save To Vemo"
+sleep 2
+find_window
+x import -window "$win" "$shot"
+
+kill -TERM "$editor_pid"; wait_for_exit
+fail=0
+if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
+note=$(note_of "$work/held.vemo" 2>/dev/null || echo "no file")
+if [ "$note" = 65 ]; then say "ok: the controller holds note 65 for pad 1 of scene 1"; else say "FAILED: the controller holds '$note' for pad 1 of scene 1, expected 65"; fail=1; fi
+say "screenshot: $shot"
+editor_pid=""
+exit $fail
