@@ -6,6 +6,7 @@
 # editor's --sim-save file must hold the new note in the controller's memory. Saves
 # OUT_DIR/assignment-editor.png, the page as the user saw it.
 set -euo pipefail
+[ -n "${VEMO_TRACE:-}" ] && set -x
 if [ -z "${VEMO_ASSIGNMENT_JOURNEY_DISPLAY:-}" ]; then
   VEMO_ASSIGNMENT_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
 fi
@@ -48,7 +49,8 @@ wait_for_exit() {
 }
 
 # Click at a point of the window (the frame is 1200 x 700: tab bar 40 high over the 1000 x 660 page).
-click_at() { x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
+# The toolkit may replace the window while it starts up, so it is looked up again each time.
+click_at() { find_window; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
 note_of() { python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(d[1405] if len(d) == 39154 else "bad size %d" % len(d))' "$1"; }
 
 # A start state whose scene 1, pad 1 plays note 60, from the factory state the editor saves.
