@@ -4,13 +4,15 @@
 #include "app/QuitProcedure.h"
 #include "app/QuitSignals.h"
 #include "frame/DevicePorts.h"
+#include "model/ConfigImage.h"
 
 #include <iostream>
 
 void KDOT_APPApplication::initialise (const juce::String& commandLine)
 {
     mainWindow.reset();
-    ports = vemo::EditorPorts::fromCommandLine (juce::StringArray::fromTokens (commandLine, true));
+    const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    ports = vemo::EditorPorts::fromCommandLine (arguments);
     if (ports->startError().isNotEmpty())
     {
         std::cerr << "VemoEditor: " << ports->startError() << std::endl;
@@ -22,13 +24,38 @@ void KDOT_APPApplication::initialise (const juce::String& commandLine)
     vemo::useEditorPorts (&ports->midi(), &ports->usb());
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " (Version " + getApplicationVersion() + ")");
     ports->attachTo (*mainWindow);
+    keepBackups (arguments);
     quitSignals = std::make_unique<vemo::QuitSignals> ([this] { systemRequestedQuit(); });
+}
+
+void KDOT_APPApplication::keepBackups (const juce::StringArray& arguments)
+{
+    // The virtual controller's configurations are no one's work: no backups of them unless asked.
+    juce::String folder;
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        if (arguments[i] == "--backup-folder" && i + 1 < arguments.size())
+            folder = arguments[i + 1];
+        else if (arguments[i].startsWith ("--backup-folder="))
+            folder = arguments[i].fromFirstOccurrenceOf ("=", false, false);
+    }
+    if (folder.unquoted().isNotEmpty())
+        backups = std::make_unique<vemo::ConfigBackups> (juce::File::getCurrentWorkingDirectory().getChildFile (folder.unquoted()));
+    else if (ports->simulatedController() == nullptr)
+        backups = std::make_unique<vemo::ConfigBackups> (vemo::defaultBackupFolder());
+
+    if (auto* content = dynamic_cast<NewComponent*> (mainWindow->getContentComponent()))
+        content->getMainComponent().onConfigurationRead = [this] {
+            if (backups != nullptr)
+                backups->keep (vemo::ConfigImage());
+        };
 }
 
 void KDOT_APPApplication::shutdown()
 {
     quitSignals.reset();
     mainWindow.reset();
+    backups.reset();
     vemo::useEditorPorts (nullptr, nullptr);
     if (ports != nullptr)
     {

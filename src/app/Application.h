@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/EditorPorts.h"
+#include "model/Backups.h"
 #include "app/QuitSignals.h"
 
 class KDOT_APPApplication : public juce::JUCEApplication
@@ -12,7 +13,9 @@ public:
     const juce::String getApplicationVersion() override { return "1.11"; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
-    // The command line chooses the controller's ports (vemo::EditorPorts); other arguments are ignored.
+    // The command line chooses the controller's ports (vemo::EditorPorts) and where backups go:
+    // --backup-folder DIR, by default the user's backup folder with hardware and none with
+    // --simulate. Other arguments are ignored.
     // SIGTERM and SIGINT quit as the close button does; --sim-save is written after the window is gone.
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
@@ -32,8 +35,12 @@ public:
     };
 
 private:
+    void keepBackups (const juce::StringArray& arguments);
+
     // Outlive the window, whose device link says goodbye through them.
     std::unique_ptr<vemo::EditorPorts> ports;
+    // A copy of the configuration each time it has been read from the controller.
+    std::unique_ptr<vemo::ConfigBackups> backups;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<vemo::QuitSignals> quitSignals;
 };

@@ -46,6 +46,14 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
       showThruLostDialog ([this] { showThruLostBox(); }),
       deviceLink (this, ports.midi, ports.usb, desktopHooks (*this))
 {
+    // The device page lists the outputs in the order the device link opens them by.
+    devicePage.outputNames = [&midi = ports.midi] {
+        juce::StringArray names;
+        for (const auto& port : midi.outputs())
+            names.add (port.name);
+        return names;
+    };
+
     tabs.setColour (juce::TabbedComponent::backgroundColourId, coral);
     tabs.setLookAndFeel (&style);
     // Blank tab texts: the frame draws the names itself, scaled with the frame.
@@ -129,6 +137,8 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 deliver (D::assignmentPage, 31);
                 deliver (D::responsePage, 32);
                 deliver (D::repeatPage, 33);
+                if (onConfigurationRead)
+                    onConfigurationRead();
             }
             showConnectionState (p1);
             tabs.setCurrentTabIndex (deviceTab);

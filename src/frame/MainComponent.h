@@ -79,10 +79,14 @@ public:
     // What only a desktop can show; replaceable so tests put nothing on the screen.
     std::function<void()> showBusyWarning;
     std::function<void()> showThruLostDialog;
+    // Called each time the controller's whole configuration has been read (the application keeps
+    // a backup of it then); unset in tests unless they set it.
+    std::function<void()> onConfigurationRead;
 
     // Parts, for the application and for tests.
     MsgProcessingCenter& getDeviceLink() noexcept { return deviceLink; }
     juce::TabbedComponent& getTabs() noexcept { return tabs; }
+    tab0& getDevicePage() noexcept { return devicePage; }
     tab5& getHelpPage() noexcept { return helpPage; }
     tab2& getAssignmentPage() noexcept { return assignmentPage; }
     vemo::EventMonitor& getMonitor() noexcept { return monitor; }
