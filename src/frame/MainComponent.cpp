@@ -137,6 +137,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 deliver (D::assignmentPage, 31);
                 deliver (D::responsePage, 32);
                 deliver (D::repeatPage, 33);
+                devicePage.configurationRead();
                 if (onConfigurationRead)
                     onConfigurationRead();
             }

@@ -261,6 +261,7 @@ void tab0::handleMessage (const juce::Message& message)
             {
                 statusLabel.setText (saveFinishedText, juce::dontSendNotification);
             }
+            writeRunning = false;
             saveToVemoButton.setEnabled (true);
             break;
 
@@ -279,6 +280,12 @@ void tab0::handleMessage (const juce::Message& message)
         default:
             break;
     }
+}
+
+void tab0::configurationRead()
+{
+    if (! writeRunning)
+        saveToVemoButton.setEnabled (true);
 }
 
 void tab0::versionReported (int major, int minor)
@@ -331,6 +338,7 @@ void tab0::buttonClicked (juce::Button* button)
     {
         postToMainComponent (65, 0, 0, 0);
         statusLabel.setText (savingText, juce::dontSendNotification);
+        writeRunning = true;
         saveToVemoButton.setEnabled (false);
     }
     else if (button == &thruToggle)

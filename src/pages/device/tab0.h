@@ -37,6 +37,9 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}
 
+    // The controller's whole configuration has been read: from now on it can be written back.
+    void configurationRead();
+
     //==========================================================================
     // Seams. The page works the same whoever answers them; tests answer without dialogs.
 
@@ -130,6 +133,7 @@ private:
     std::optional<vemo::FirmwareVersion> deviceFirmwareVersion;
     int firmwareKind = vemo::firmwarefile::kindNone;
     int fontSizeIndex = 3;
+    bool writeRunning = false;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Image emblem;
 

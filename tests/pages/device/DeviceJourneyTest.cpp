@@ -1,0 +1,284 @@
+// The whole editor (frame, device link, pages) against the virtual controller, in process: the
+// device page's jobs from the click to what the controller holds.
+#include "frame/FrameTestSupport.h"
+
+#include "device/FirmwareBuffers.h"
+#include "model/Backups.h"
+#include "model/ConfigFile.h"
+#include "virtual/VirtualRig.h"
+
+namespace vemo::frametest
+{
+namespace
+{
+// Everything from the global channel to the pedal's type travels on the wire.
+constexpr int wireFrom = 8;
+constexpr int wireTo = pedalTypeOffset + 1;
+
+class DeviceJourney : public FrameTest
+{
+protected:
+    DeviceJourney()
+    {
+        folder.createDirectory();
+        page().askConfirmation = [] { return 100; };
+    }
+
+    ~DeviceJourney() override
+    {
+        folder.deleteRecursively();
+        std::fill (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end(), std::uint8_t (0));
+    }
+
+    tab0& page() { return frame->getDevicePage(); }
+
+    void step (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            frame->getDeviceLink().tick();
+            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
+            drain();
+        }
+    }
+
+    template <typename Condition>
+    int stepUntil (Condition done, int maxSteps)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            if (done())
+                return i;
+            step();
+        }
+        return done() ? maxSteps : -1;
+    }
+
+    bool connected() { return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible(); }
+
+    void connect()
+    {
+        if (rig.controller().mode() == VirtualController::Mode::unplugged)
+            rig.controller().plugIn();
+        ASSERT_GE (stepUntil ([&] { return connected(); }, 300), 0) << "the configuration was never read";
+        step (5);
+    }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        drain();
+    }
+
+    void choose (juce::Button& button, const juce::File& file)
+    {
+        page().chooseFiles = [file] (const tab0::FileRequest&, tab0::FilesChosen done) { done ({ file.getFullPathName() }); };
+        click (button);
+    }
+
+    // What the controller holds, as an editor image.
+    ImageBytes controllerImage (VirtualController::Memory which)
+    {
+        ImageBytes image {};
+        const auto file = folder.getNonexistentChildFile ("controller", ".vemo", false);
+        juce::String error;
+        EXPECT_TRUE (rig.controller().saveFile (file, which, error)) << error;
+        EXPECT_EQ (readConfigFile (file, image), FileOutcome::loaded);
+        return image;
+    }
+
+    static int firstDifference (const ImageBytes& a, const ImageBytes& b)
+    {
+        for (int i = wireFrom; i < wireTo; ++i)
+            if (a[(std::size_t) i] != b[(std::size_t) i])
+                return i;
+        return -1;
+    }
+
+    juce::String status() { return frame->getStatusLabel().isVisible() ? frame->getStatusLabel().getText() : juce::String(); }
+
+    // "Have A New Update" through the question to the end of the programming.
+    void updateFromTheStoredImage()
+    {
+        ASSERT_TRUE (page().getNewUpdateButton().isVisible());
+        click (page().getNewUpdateButton());
+        ASSERT_EQ (status(), "The Vemo will be reprogrammed, are you sure?");
+        ASSERT_TRUE (frame->getYesButton().isVisible());
+        click (frame->getYesButton());
+    }
+
+    VirtualRig rig { VirtualController::Delivery::synchronous, false };
+    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-device-journey", "", false);
+};
+} // namespace
+
+TEST_F (DeviceJourney, ALoadedFileIsWhatTheControllerHoldsAfterLoadingFinished)
+{
+    connect();
+    // A configuration as read, with changes the controller does not have.
+    auto wanted = ConfigImage();
+    wanted[(std::size_t) wireFrom] = (std::uint8_t) ((wanted[(std::size_t) wireFrom] + 5) % 16);
+    for (int i = 0; i < 256; ++i)
+        wanted[(std::size_t) (curvesOffset + curveSize + i)] = (std::uint8_t) (i / 2);
+    const auto file = folder.getChildFile ("wanted.vemo");
+    ASSERT_EQ (saveConfigFile (file, wanted), FileOutcome::saved);
+    ASSERT_NE (firstDifference (controllerImage (VirtualController::Memory::working), wanted), -1);
+
+    choose (page().getLoadConfigButton(), file);
+    EXPECT_EQ (page().getStatusLabel().getText(), "Please Wait While File Is Loading...");
+    EXPECT_TRUE (frame->getCover (0).isVisible()) << "the pages are covered while the file is written";
+
+    ASSERT_GE (stepUntil ([&] { return page().getStatusLabel().getText() == "Loading Finished."; }, 1000), 0);
+    step (2);
+    EXPECT_FALSE (frame->getCover (0).isVisible());
+    EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
+    EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::working), wanted), -1);
+    EXPECT_FALSE (hasUnsavedChanges());
+}
+
+TEST_F (DeviceJourney, SaveToVemoStoresEditsMadeOnAnotherPage)
+{
+    connect();
+    ASSERT_TRUE (page().getSaveToVemoButton().isEnabled()) << "usable once the configuration has been read";
+
+    // An edit as another page makes it: in the image, not yet on the controller.
+    const auto entry = (std::size_t) (curvesOffset + 2 * curveSize + 40);
+    ConfigImage()[entry] = (std::uint8_t) (ConfigImage()[entry] == 90 ? 91 : 90);
+    const auto edited = ConfigImage();
+
+    click (page().getSaveToVemoButton());
+    EXPECT_EQ (page().getStatusLabel().getText(), "Saving...Please wait.");
+    EXPECT_FALSE (page().getSaveToVemoButton().isEnabled());
+    ASSERT_GE (stepUntil ([&] { return page().getStatusLabel().getText() == "Save Finished."; }, 1000), 0);
+    EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
+    EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::stored), edited), -1);
+
+    // It survives a power cycle and a new read.
+    rig.controller().pullOut();
+    step (5);
+    resetImage (ConfigImage());
+    connect();
+    EXPECT_EQ (ConfigImage()[entry], edited[entry]);
+}
+
+TEST_F (DeviceJourney, TheStoredUpdateTakesTheControllerTo154)
+{
+    connect();
+    ASSERT_EQ (page().getFirmwareVersionLabel().getText(), "1.53 ");
+    EXPECT_EQ (page().getNewUpdateButton().getButtonText(), "Update Firmware V1.54");
+
+    updateFromTheStoredImage();
+    ASSERT_GE (stepUntil ([&] { return status() == "Programming is finished.Please turn on your Vemo again."; }, 3000), 0)
+        << status();
+    EXPECT_TRUE (frame->getTabs().isVisible());
+
+    // The user turns it off and on again.
+    rig.controller().pullOut();
+    step (10);
+    rig.controller().plugIn();
+    ASSERT_GE (stepUntil ([&] { return page().getFirmwareVersionLabel().getText() == "1.54 "; }, 500), 0)
+        << page().getFirmwareVersionLabel().getText() << ", controller in mode " << (int) rig.controller().mode();
+    EXPECT_EQ (rig.controller().reportedFirmwareVersion().major, 1);
+    EXPECT_EQ (rig.controller().reportedFirmwareVersion().minor, 0x54);
+    EXPECT_FALSE (page().getNewUpdateButton().isVisible()) << "nothing newer to offer";
+}
+
+TEST_F (DeviceJourney, AVerifyDifferenceEndsInTheFailureText)
+{
+    connect();
+    rig.controller().reportVerifyDifferenceAt (100);
+    updateFromTheStoredImage();
+    ASSERT_GE (stepUntil ([&] { return status() == "Programming fails.Please turn on your Vemo and try again."; }, 3000), 0)
+        << status();
+    EXPECT_TRUE (frame->getTabs().isVisible());
+    EXPECT_FALSE (frame->getProgressSlider().isVisible());
+}
+
+TEST_F (DeviceJourney, PullingTheControllerOutMidUpdateEndsInAStatedState)
+{
+    connect();
+    rig.controller().vanishAfterReceived (1000); // well inside the program pass
+    updateFromTheStoredImage();
+
+    const juce::StringArray stated { "Please connect your Vemo.", "Time out! Please reconnect your Vemo!",
+                                     "Programming fails.Please turn on your Vemo and try again." };
+    const int steps = stepUntil ([&] { return stated.contains (status()) && ! frame->getProgressSlider().isVisible(); }, 1500);
+    EXPECT_GE (steps, 0) << "still showing \"" << status() << "\" with the progress at "
+                         << frame->getProgressSlider().getValue();
+    EXPECT_EQ (rig.controller().mode(), VirtualController::Mode::unplugged);
+}
+
+TEST_F (DeviceJourney, MidiThruSendsThePlayedNotesToTheChosenPort)
+{
+    auto synth = rig.virtualPorts().addOutput ("Synth");
+    connect();
+
+    click (page().getThruToggle());
+    const int synthIndex = page().getOutputList().indexOfItemId (0) < 0 ? [&] {
+        for (int i = 0; i < page().getOutputList().getNumItems(); ++i)
+            if (page().getOutputList().getItemText (i) == "Synth")
+                return i;
+        return -1;
+    }() : -1;
+    ASSERT_GE (synthIndex, 0);
+    page().getOutputList().setSelectedItemIndex (synthIndex, juce::sendNotificationSync);
+    click (page().getConnectButton());
+    EXPECT_EQ (page().getThruStatusLabel().getText(), "The connection is successful!");
+    step (2);
+
+    rig.controller().hitPad (0, 200);
+    step (5);
+    const auto sent = synth->messages();
+    const bool noteOn = std::any_of (sent.begin(), sent.end(), [] (const std::vector<std::uint8_t>& m) {
+        return m.size() == 3 && (m[0] & 0xF0) == 0x90 && m[2] != 0;
+    });
+    EXPECT_TRUE (noteOn) << sent.size() << " messages reached the port";
+
+    // Off again: nothing more goes there.
+    click (page().getThruToggle());
+    step (2);
+    synth->clear();
+    rig.controller().hitPad (1, 200);
+    step (5);
+    EXPECT_TRUE (synth->messages().empty());
+}
+
+TEST_F (DeviceJourney, EachReadKeepsOneBackup)
+{
+    ConfigBackups backups (folder.getChildFile ("backups"));
+    int reads = 0;
+    frame->onConfigurationRead = [&] {
+        ++reads;
+        backups.keep (ConfigImage());
+    };
+    connect();
+    ASSERT_EQ (reads, 1);
+    ASSERT_EQ (backups.list().size(), 1);
+    auto copy = ConfigImage();
+    ASSERT_EQ (readConfigFile (backups.list()[0], copy), FileOutcome::loaded);
+    EXPECT_EQ (copy, ConfigImage());
+
+    // Read again unchanged: no second copy.
+    rig.controller().pullOut();
+    step (5);
+    connect();
+    EXPECT_EQ (reads, 2);
+    EXPECT_EQ (backups.list().size(), 1);
+}
+
+TEST_F (DeviceJourney, AnUnwritableBackupFolderDisturbsNothing)
+{
+    const auto blocked = folder.getChildFile ("blocked");
+    ASSERT_TRUE (blocked.replaceWithText ("a file where the folder should be"));
+    ConfigBackups backups (blocked.getChildFile ("backups"));
+    ConfigBackups::Result result = ConfigBackups::Result::written;
+    frame->onConfigurationRead = [&] { result = backups.keep (ConfigImage()); };
+
+    connect();
+    EXPECT_EQ (result, ConfigBackups::Result::failed);
+    EXPECT_TRUE (connected());
+    EXPECT_FALSE (hasUnsavedChanges());
+    EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
+}
+} // namespace vemo::frametest
