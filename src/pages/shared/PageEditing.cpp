@@ -72,7 +72,12 @@ PageEditing::PageEditing (Buttons buttons, std::vector<ByteRange> ownRanges, int
     updateHistoryButtons();
 }
 
-void PageEditing::recordOnly() { edits.push (false); }
+void PageEditing::recordOnly()
+{
+    edits.push (false);
+    // The timer would enable "Undo" within a tick anyway; doing it now lets a quick click work.
+    updateHistoryButtons();
+}
 
 void PageEditing::edited()
 {
