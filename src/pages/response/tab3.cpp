@@ -34,6 +34,24 @@ constexpr float barsX = 800.0f, barsTop = 300.0f, barsHeight = 115.0f, barWidth 
 
 PadResponseKind kindAt (size_t i) { return (PadResponseKind) i; }
 
+// The four rows of a grid, each on one line, narrowed rather than wrapped when the page is small.
+class GridLabel : public juce::Label
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        const auto rows = juce::StringArray::fromLines (getText().trimEnd());
+        if (rows.isEmpty())
+            return;
+        g.setColour (findColour (juce::Label::textColourId));
+        g.setFont (getFont());
+        auto area = getLocalBounds();
+        const int rowHeight = area.getHeight() / rows.size();
+        for (const auto& row : rows)
+            g.drawFittedText (row, area.removeFromTop (rowHeight), juce::Justification::centred, 1, 0.5f);
+    }
+};
+
 // An invisible button over a grid.
 class HiddenArea : public juce::Button
 {
@@ -146,12 +164,13 @@ tab3::tab3 (juce::MessageListener* frame)
         k.reset.addListener (this);
         addAndMakeVisible (k.reset);
 
-        k.grid.setComponentID ("grid" + n);
-        k.grid.setJustificationType (juce::Justification::centred);
-        k.grid.setMinimumHorizontalScale (0.5f);
-        k.grid.setColour (juce::Label::textColourId, juce::Colours::black);
-        k.grid.setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (k.grid);
+        auto* grid = new GridLabel();
+        ownedExtras.add (grid);
+        k.grid = grid;
+        grid->setComponentID ("grid" + n);
+        grid->setColour (juce::Label::textColourId, juce::Colours::black);
+        grid->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (grid);
 
         auto* area = new HiddenArea();
         ownedExtras.add (area);
@@ -246,7 +265,7 @@ void tab3::rebuildGridsAndBars()
     const auto& image = vemo::ConfigImage();
     for (size_t i = 0; i < kinds.size(); ++i)
     {
-        kinds[i].grid.setText (vemo::infoGridText (image, kindAt (i), isInFactoryMode()), juce::dontSendNotification);
+        kinds[i].grid->setText (vemo::infoGridText (image, kindAt (i), isInFactoryMode()), juce::dontSendNotification);
         kinds[i].areaBar->setValue (vemo::areaIndicator (image, kindAt (i), selectedPad()), juce::dontSendNotification);
     }
 }
@@ -472,10 +491,10 @@ void tab3::resized()
         k.slider.setBounds (scaledArea (*this, 220, y, sliderRight - 220, rowHeight));
         k.reset.setBounds (scaledArea (*this, sliderRight + 15, y, 90, rowHeight));
 
-        const float gx = 495.0f + 245.0f * (float) (i % 2), gy = 42.0f + 92.0f * (float) (i / 2);
-        k.grid.setBounds (scaledArea (*this, gx, gy, 240, 80));
-        k.grid.setFont (gridFont);
-        k.hiddenArea->setBounds (scaledArea (*this, gx, gy - 18, 240, 98));
+        const float gx = 495.0f + 245.0f * (float) (i % 2), gy = 44.0f + 100.0f * (float) (i / 2);
+        k.grid->setBounds (scaledArea (*this, gx, gy, 240, 76));
+        k.grid->setFont (gridFont);
+        k.hiddenArea->setBounds (scaledArea (*this, gx, gy - 20, 240, 98));
         k.areaBar->setBounds (scaledArea (*this, barsX + barStep * (float) i + 12, barsTop, barWidth, barsHeight));
     }
 
@@ -515,7 +534,7 @@ void tab3::paint (juce::Graphics& g)
     g.setFont (juce::Font (juce::jmax (9.0f, 14.0f * (float) getHeight() / vemo::designHeight), juce::Font::bold));
     for (size_t i = 0; i < kinds.size(); ++i)
     {
-        const float gx = 495.0f + 245.0f * (float) (i % 2), gy = 24.0f + 92.0f * (float) (i / 2);
+        const float gx = 495.0f + 245.0f * (float) (i % 2), gy = 25.0f + 100.0f * (float) (i / 2);
         g.drawFittedText (vemo::padResponseKindInfo (kindAt (i)).label, vemo::scaledArea (*this, gx, gy, 240, 18),
                           juce::Justification::centred, 1);
     }

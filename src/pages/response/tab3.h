@@ -56,7 +56,7 @@ private:
     {
         juce::Slider slider;
         juce::TextButton reset { "Reset" };
-        juce::Label grid;
+        juce::Label* grid = nullptr;
         juce::Button* hiddenArea = nullptr;
         juce::Slider* areaBar = nullptr;
     };

@@ -267,3 +267,11 @@ TEST_F (RepeatPageTest, BoxesChangeNothingWhileTheQuitQuestionShows)
     EXPECT_EQ (ConfigImage(), before);
     EXPECT_TRUE (frame.take().empty());
 }
+
+TEST_F (RepeatPageTest, Screenshot)
+{
+    const auto picture = saveScreenshot (*page, "repeat-page");
+    ASSERT_EQ (picture.getWidth(), 1000);
+    page->setSize (800, 560);
+    saveScreenshot (*page, "repeat-page-800");
+}

@@ -406,3 +406,21 @@ TEST_F (ResponsePageTest, GridFontStepsWithThePageWidth)
     for (auto [width, height] : cases)
         EXPECT_EQ (tab3::gridFontHeight (width), height) << width;
 }
+
+TEST_F (ResponsePageTest, Screenshots)
+{
+    control<juce::ComboBox> ("pad").setSelectedItemIndex (5, juce::sendNotificationSync);
+    padSlider (0).setValue (3, juce::sendNotificationSync);
+    padSlider (2).setValue (-4, juce::sendNotificationSync);
+    const auto normal = saveScreenshot (*page, "response-page");
+    ASSERT_EQ (normal.getWidth(), 1000);
+
+    openFactoryMode();
+    const auto factory = saveScreenshot (*page, "response-page-factory-mode");
+    // The area bars appear where the normal page has plain background.
+    const auto bar = control<juce::Slider> ("areaBar0").getBounds().getCentre();
+    EXPECT_NE (normal.getPixelAt (bar.x, bar.y), factory.getPixelAt (bar.x, bar.y));
+
+    page->setSize (1400, 980);
+    saveScreenshot (*page, "response-page-1400");
+}

@@ -2,6 +2,7 @@
 
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
+#include "ui/MyStyle.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -107,5 +108,22 @@ Type& child (juce::Component& page, const juce::String& id)
     if (found == nullptr)
         throw std::runtime_error (("no control " + id).toStdString());
     return *found;
+}
+// Paints the page with the editor's look into <build>/screenshots/<name>.png; returns the picture.
+inline juce::Image saveScreenshot (juce::Component& page, const juce::String& name)
+{
+    MyStyle style;
+    page.setLookAndFeel (&style);
+    auto picture = page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f);
+    page.setLookAndFeel (nullptr);
+#ifdef VEMO_SCREENSHOT_DIR
+    const auto folder = juce::File (VEMO_SCREENSHOT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+#endif
+    return picture;
 }
 } // namespace vemo::pagetest
