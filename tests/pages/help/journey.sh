@@ -6,7 +6,7 @@
 # writes down its argument) gets the guide beside the executable.
 set -euo pipefail
 if [ -z "${VEMO_HELP_JOURNEY_DISPLAY:-}" ]; then
-  VEMO_HELP_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_HELP_JOURNEY_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
 fi
 editor=$(realpath "$1")
 work=$(mktemp -d)
