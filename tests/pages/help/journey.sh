@@ -48,7 +48,8 @@ wait_connected() {
   local share
   for _ in $(seq 1 60); do
     win=$(find_window)
-    x import -window "$win" "$work/probe.png"
+    # While it starts up the toolkit may replace the window: look again next time.
+    x import -window "$win" "$work/probe.png" 2>/dev/null || { sleep 0.5; continue; }
     share=$(convert "$work/probe.png" -crop 190x640+1005+45 +repage \
               -fx 'g > 0.6 && r < 0.6 && b < 0.35 ? 1 : 0' -format '%[fx:mean]' info:)
     rm -f "$work/probe.png"
