@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# real-input-journey.sh EDITOR OUT_DIR
+# The editor on its own virtual display with the virtual controller, driven by real mouse and
+# key events (xdotool): open the repeat page, choose "External" in "Clock", type 200 into the
+# tempo's box, "Save To Vemo", then end the editor with SIGTERM. The editor's --sim-save file
+# (the controller's memory) must hold clock 1 and tempo 200 as 1, 72. Saves OUT_DIR/repeat-editor.png.
+set -euo pipefail
+[ -n "${VEMO_TRACE:-}" ] && set -x
+if [ -z "${VEMO_REPEAT_JOURNEY_DISPLAY:-}" ]; then
+  VEMO_REPEAT_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+editor=$1; outdir=$2
+mkdir -p "$outdir"
+shot="$outdir/repeat-editor.png"
+rm -f "$shot"
+work=$(mktemp -d)
+editor_pid=""
+cleanup() {
+  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+say() { echo "repeat-journey: $*"; }
+x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
+
+win=""
+find_window() {
+  win=""
+  for _ in $(seq 1 300); do
+    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
+    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && return 0
+    sleep 0.2
+  done
+  say "no window within 60 s"; return 1
+}
+
+code=running
+wait_for_exit() {
+  code=running
+  for _ in $(seq 1 150); do
+    if ! kill -0 "$editor_pid" 2>/dev/null; then
+      code=0
+      wait "$editor_pid" || code=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+# The frame is 1200 x 700: a tab bar 40 high over the 1000 x 660 page, which is laid out for
+# 1000 x 700; page_y turns a page row into a window row.
+page_y() { python3 -c "print(40 + round($1 * 660 / 700))"; }
+click_at() { find_window; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
+
+"$editor" --simulate --no-demo --sim-save "$work/held.vemo" & editor_pid=$!
+find_window
+sleep 3 # the configuration is read
+
+click_at 750 20                   # the "Repeat" tab
+click_at 535 "$(page_y 127)"      # "Clock": its menu opens at "Internal"
+x xdotool key Down; sleep 0.2
+x xdotool key Return; sleep 0.8
+click_at 190 "$(page_y 407)"      # the tempo's value box
+x xdotool key ctrl+a; sleep 0.1
+x xdotool type --delay 80 200; sleep 0.1
+x xdotool key Return; sleep 1
+click_at 105 "$(page_y 42)"       # "Save To Vemo"
+sleep 2
+find_window
+x import -window "$win" "$shot"
+
+kill -TERM "$editor_pid"; wait_for_exit
+fail=0
+if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
+held=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d %d" % (d[277], d[278], d[279]) if len(d) == 39154 else "bad size %d" % len(d))' "$work/held.vemo" 2>/dev/null || echo "no file")
+if [ "$held" = "1 1 72" ]; then say "ok: the controller holds clock External and tempo 200"; else say "FAILED: clock, tempo bytes are '$held', expected '1 1 72'"; fail=1; fi
+say "screenshot: $shot"
+editor_pid=""
+exit $fail
