@@ -492,7 +492,8 @@ void tab3::resized()
         k.reset.setBounds (scaledArea (*this, sliderRight + 15, y, 90, rowHeight));
 
         const float gx = 495.0f + 245.0f * (float) (i % 2), gy = 44.0f + 100.0f * (float) (i / 2);
-        k.grid->setBounds (scaledArea (*this, gx, gy, 240, 76));
+        // A gap between the two columns keeps neighbouring rows apart.
+        k.grid->setBounds (scaledArea (*this, gx + 4, gy, 228, 76));
         k.grid->setFont (gridFont);
         k.hiddenArea->setBounds (scaledArea (*this, gx, gy - 20, 240, 98));
         k.areaBar->setBounds (scaledArea (*this, barsX + barStep * (float) i + 12, barsTop, barWidth, barsHeight));
