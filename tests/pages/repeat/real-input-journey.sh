@@ -2,8 +2,9 @@
 # real-input-journey.sh EDITOR OUT_DIR
 # The editor on its own virtual display with the virtual controller, driven by real mouse and
 # key events (xdotool): open the repeat page, choose "External" in "Clock", type 200 into the
-# tempo's box, "Save To Vemo", then end the editor with SIGTERM. The editor's --sim-save file
-# (the controller's memory) must hold clock 1 and tempo 200 as 1, 72. Saves OUT_DIR/repeat-editor.png.
+# tempo's box, choose the next "Swing" and take it back with Ctrl+Z, "Save To Vemo", then end the
+# editor with SIGTERM. The editor's --sim-save file (the controller's memory) must hold clock 1,
+# tempo 200 as 1, 72 and the swing it started with. Saves OUT_DIR/repeat-editor.png.
 set -euo pipefail
 [ -n "${VEMO_TRACE:-}" ] && set -x
 if [ -z "${VEMO_REPEAT_JOURNEY_DISPLAY:-}" ]; then
@@ -64,6 +65,10 @@ click_at 190 "$(page_y 407)"      # the tempo's value box
 x xdotool key ctrl+a; sleep 0.1
 x xdotool type --delay 80 200; sleep 0.1
 x xdotool key Return; sleep 1
+click_at 535 "$(page_y 207)"      # "Swing": one entry further down...
+x xdotool key Down; sleep 0.2
+x xdotool key Return; sleep 0.8
+x xdotool key ctrl+z; sleep 1     # ...and back
 click_at 105 "$(page_y 42)"       # "Save To Vemo"
 sleep 2
 find_window
@@ -72,8 +77,10 @@ x import -window "$win" "$shot"
 kill -TERM "$editor_pid"; wait_for_exit
 fail=0
 if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
-held=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d %d" % (d[277], d[278], d[279]) if len(d) == 39154 else "bad size %d" % len(d))' "$work/held.vemo" 2>/dev/null || echo "no file")
-if [ "$held" = "1 1 72" ]; then say "ok: the controller holds clock External and tempo 200"; else say "FAILED: clock, tempo bytes are '$held', expected '1 1 72'"; fail=1; fi
+held=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d %d %d" % (d[277], d[278], d[279], d[282]) if len(d) == 39154 else "bad size %d" % len(d))' "$work/held.vemo" 2>/dev/null || echo "no file")
+# The virtual controller starts with swing 0 %.
+if [ "$held" = "1 1 72 0" ]; then say "ok: the controller holds clock External, tempo 200 and the swing from before the undo"
+else say "FAILED: clock, tempo and swing bytes are '$held', expected '1 1 72 0'"; fail=1; fi
 say "screenshot: $shot"
 editor_pid=""
 exit $fail
