@@ -282,3 +282,78 @@ TEST_F (DeviceJourney, AnUnwritableBackupFolderDisturbsNothing)
     EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
 }
 } // namespace vemo::frametest
+
+namespace vemo::frametest
+{
+namespace
+{
+// The pictures a person looks at, in the build folder.
+juce::File screenshotFolder()
+{
+    return juce::File (VEMO_SCREENSHOT_DIR);
+}
+
+void saveShot (juce::Component& c, const juce::String& name, const juce::Image& overlay = {})
+{
+    auto shot = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    if (overlay.isValid())
+    {
+        juce::Graphics g (shot);
+        const auto at = shot.getBounds().withSizeKeepingCentre (overlay.getWidth(), overlay.getHeight());
+        g.setColour (juce::Colours::black.withAlpha (0.35f));
+        g.fillRect (at.expanded (3));
+        g.setOpacity (1.0f);
+        g.drawImageAt (overlay, at.getX(), at.getY());
+    }
+    auto file = screenshotFolder().getChildFile (name);
+    screenshotFolder().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat png;
+    ASSERT_TRUE (png.writeImageToStream (shot, out));
+}
+} // namespace
+
+TEST_F (DeviceJourney, Screenshots)
+{
+    connect();
+    frame->setSize (1200, 700);
+    saveShot (*frame, "device-connected-offer.png");
+
+    // A firmware file with nothing where its signature belongs.
+    const auto bad = folder.getChildFile ("broken.bin");
+    std::vector<std::uint8_t> bytes (51200, 0x42);
+    bad.replaceWithData (bytes.data(), bytes.size());
+    choose (page().getSelectRomButton(), bad);
+    saveShot (*frame, "device-firmware-check-error.png");
+
+    // The reset question, as the dialog shows it over the page.
+    alertDialog_Update question;
+    question.setMode (DialogMode::confirmation);
+    question.setVisible (true);
+    juce::Image dialog (juce::Image::RGB, question.getWidth(), question.getHeight(), true);
+    {
+        juce::Graphics g (dialog);
+        g.fillAll (juce::Colour (0xFFF0FFFF));
+        question.paintEntireComponent (g, true);
+    }
+    saveShot (*frame, "device-reset-confirmation.png", dialog);
+
+    // The firmware question of the frame.
+    click (page().getNewUpdateButton());
+    saveShot (*frame, "device-update-question.png");
+    click (frame->getNoButton());
+
+    // The controller found running its boot loader.
+    rig.controller().pullOut();
+    step (10);
+    auto image = rig.controller().firmwareImage();
+    image[(std::size_t) firmwarefile::mainSignatureOffset] ^= 0xFF;
+    rig.controller().setFirmwareImage (image);
+    rig.controller().plugIn();
+    ASSERT_GE (stepUntil ([&] { return page().getModeLabel().getText() == "Boot mode"; }, 500), 0);
+    step (5);
+    saveShot (*frame, "device-boot-mode.png");
+}
+} // namespace vemo::frametest
