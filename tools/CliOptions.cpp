@@ -62,6 +62,14 @@ namespace
           "the way the editor names it, for example \"Scene 3, Pad 5: Note 48 -> 50\".\n"
           "Exits with 0 when the files are equal and 1 when they differ. --json prints\n"
           "{\"equal\": ..., \"differences\": [...]} instead.\n" },
+        { Command::backups, "backups", 0,
+          "Usage: vemo-cli backups\n"
+          "\n"
+          "Lists the configurations the editor kept each time it read the whole configuration\n"
+          "of a Vemo, newest first, one file a line, with the time it was taken. Each is an\n"
+          "ordinary .vemo file for \"Load Vemo Config\", write, show and diff. The folder is\n"
+          "$XDG_DATA_HOME/VemoEditor/backups (by default ~/.local/share/VemoEditor/backups) on\n"
+          "Linux and %APPDATA%\\VemoEditor\\backups on Windows; the newest 50 are kept.\n" },
     };
 
     const CommandInfo* findCommand (const juce::String& name)
@@ -251,6 +259,7 @@ juce::String programHelp()
            "  write FILE.vemo      write a configuration file to the Vemo\n"
            "  show FILE.vemo       show a configuration file as readable text\n"
            "  diff A.vemo B.vemo   show what differs between two configuration files\n"
+           "  backups              list the configurations the editor kept, newest first\n"
            "  help [COMMAND]       show this help, or the help of a command\n"
            "\n"
            "Options:\n"

@@ -26,6 +26,7 @@ enum class Command
     write,
     show,
     diff,
+    backups,
 };
 
 // A fault of the virtual controller, for trying the error paths without hardware.

@@ -1,6 +1,8 @@
+#include "BackupsCommand.h"
 #include "CliOptions.h"
 #include "DeviceCommands.h"
 #include "FileCommands.h"
+#include "model/Backups.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,6 +39,7 @@ int main (int argc, char* argv[])
     {
         case Command::show: return runShow (options, std::cout, std::cerr);
         case Command::diff: return runDiff (options, std::cout, std::cerr);
+        case Command::backups: return runBackups (vemo::defaultBackupFolder(), std::cout, std::cerr);
         case Command::ports:
         case Command::read:
         case Command::write:
