@@ -2,6 +2,7 @@
 
 #include "model/ConfigImage.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace vemo::test
