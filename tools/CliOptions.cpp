@@ -45,8 +45,15 @@ namespace
           "configuration; it keeps it over a power cycle only once it is saved there. On success\n"
           "one line on stdout tells what was written.\n"
           "\n"
+          "\n"
+          "Then it reads the configuration back and compares every value the Vemo uses\n"
+          "that a read can show: the settings, curves, pedal and the current scene (the\n"
+          "Vemo reports its other scenes as stored, and write does not store). If any\n"
+          "differs from what was written it exits with 8 and names the first differences\n"
+          "as diff does (written -> read back). --no-verify skips this.\n"
+          "\n"
           "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-fault FAULT, --trace,\n"
-          "--timeout SECONDS (see vemo-cli --help).\n" },
+          "--timeout SECONDS, --no-verify (see vemo-cli --help).\n" },
         { Command::show, "show", 1,
           "Usage: vemo-cli [--json] show FILE.vemo\n"
           "\n"
@@ -56,12 +63,16 @@ namespace
           "scene's pads and encoders as their info texts. --json prints the same as JSON,\n"
           "with every field of every control and the whole curve tables.\n" },
         { Command::diff, "diff", 2,
-          "Usage: vemo-cli [--json] diff A.vemo B.vemo\n"
+          "Usage: vemo-cli [--json] [--all] diff A.vemo B.vemo\n"
           "\n"
-          "Shows only what differs between two configuration files, one change a line, named\n"
-          "the way the editor names it, for example \"Scene 3, Pad 5: Note 48 -> 50\".\n"
-          "Exits with 0 when the files are equal and 1 when they differ. --json prints\n"
-          "{\"equal\": ..., \"differences\": [...]} instead.\n" },
+          "Shows what differs between two configuration files in what the Vemo uses, one\n"
+          "change a line, named the way the editor names it, for example\n"
+          "\"Scene 3, Pad 5: Note 48 -> 50\", then a summary line. Values that only the\n"
+          "editor keeps (a pad's settings for message types it is not set to, the pages'\n"
+          "own state) are left out and counted in the summary; --all shows them too, each\n"
+          "marked \"(not used by the Vemo)\". Exits with 0 when nothing shown differs and 1\n"
+          "otherwise. --json prints {\"equal\": ..., \"differences\": [...], \"leftOut\": N}\n"
+          "instead, each difference with \"used\": true or false.\n" },
         { Command::backups, "backups", 0,
           "Usage: vemo-cli backups\n"
           "\n"
@@ -100,9 +111,11 @@ namespace
             fault.kind = name == "silent" ? SimulatedFault::Kind::silent : SimulatedFault::Kind::unplugged;
             return ! hasNumber;
         }
-        if (name == "drop-ack" || name == "vanish-after")
+        if (name == "drop-ack" || name == "vanish-after" || name == "garble-sent")
         {
-            fault.kind = name == "drop-ack" ? SimulatedFault::Kind::dropAck : SimulatedFault::Kind::vanishAfter;
+            fault.kind = name == "drop-ack"       ? SimulatedFault::Kind::dropAck
+                       : name == "vanish-after" ? SimulatedFault::Kind::vanishAfter
+                                                : SimulatedFault::Kind::garbleSent;
             if (! hasNumber || number.isEmpty() || ! number.containsOnly ("0123456789") || number.length() > 7)
                 return false;
             fault.count = number.getIntValue();
@@ -136,6 +149,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
     juce::StringArray positional;
     bool optionsEnded = false;
     bool simulateOnlyGiven = false;
+    bool noVerifyGiven = false;
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& arg = arguments[i];
@@ -172,11 +186,23 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (! flag (o.help))
                 return fail ("option " + name + " takes no value");
         }
-        else if (name == "--version" || name == "--json" || name == "--simulate" || name == "--trace")
+        else if (name == "--version" || name == "--json" || name == "--simulate" || name == "--trace" || name == "--all")
         {
-            bool& target = name == "--version" ? o.version : name == "--json" ? o.json : name == "--simulate" ? o.simulate : o.trace;
+            bool& target = name == "--version"  ? o.version
+                         : name == "--json"     ? o.json
+                         : name == "--simulate" ? o.simulate
+                         : name == "--trace"    ? o.trace
+                                                : o.all;
             if (! flag (target))
                 return fail ("option " + name + " takes no value");
+        }
+        else if (name == "--no-verify")
+        {
+            bool noVerify = false;
+            if (! flag (noVerify))
+                return fail ("option " + name + " takes no value");
+            o.verify = false;
+            noVerifyGiven = true;
         }
         else if (name == "--sim-state" || name == "--sim-save")
         {
@@ -189,7 +215,7 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
         {
             SimulatedFault fault { SimulatedFault::Kind::silent };
             if (! takeValue (value) || ! parseFault (value, fault))
-                return fail ("option --sim-fault needs one of unplugged, silent, drop-ack=N, vanish-after=N (N from 1)");
+                return fail ("option --sim-fault needs one of unplugged, silent, drop-ack=N, vanish-after=N, garble-sent=N (N from 1)");
             o.faults.push_back (fault);
             simulateOnlyGiven = true;
         }
@@ -240,6 +266,10 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
 
     if (o.json && ! (o.command == Command::show || o.command == Command::diff))
         return fail ("--json applies to show and diff only");
+    if (o.all && o.command != Command::diff)
+        return fail ("--all applies to diff only");
+    if (noVerifyGiven && o.command != Command::write)
+        return fail ("--no-verify applies to write only");
     if ((o.simulate || o.trace || simulateOnlyGiven) && ! isDeviceCommand (o.command))
         return fail ("--simulate, --sim-*, and --trace apply to ports, read and write only");
     if (simulateOnlyGiven && ! o.simulate)
@@ -264,12 +294,15 @@ juce::String programHelp()
            "\n"
            "Options:\n"
            "  --json               show, diff: print JSON instead of text\n"
+           "  --all                diff: also what only the editor keeps, marked\n"
+           "  --no-verify          write: do not read the configuration back to compare\n"
            "  --simulate           use the virtual controller instead of the hardware\n"
            "  --sim-state FILE     the virtual controller starts with this configuration\n"
            "  --sim-save FILE      at exit, save what the virtual controller now plays with\n"
            "  --sim-fault FAULT    the virtual controller misbehaves: unplugged, silent,\n"
            "                       drop-ack=N (loses its N-th acknowledgement) or\n"
-           "                       vanish-after=N (is pulled out after sending N messages)\n"
+           "                       vanish-after=N (is pulled out after sending N messages) or\n"
+           "                       garble-sent=N (the N-th message sent arrives changed)\n"
            "  --trace              print every MIDI message on stderr, one a line:\n"
            "                       'out' or 'in', then the bytes in hex (out F0 00 20 54 30 7F F7)\n"
            "  --timeout SECONDS    give up when the command has not finished in time\n"
@@ -280,14 +313,15 @@ juce::String programHelp()
            "Progress of long transfers is shown on stderr when it is a terminal.\n"
            "\n"
            "Exit codes:\n"
-           "  0  success (diff: the files are equal)\n"
+           "  0  success (diff: no difference shown)\n"
            "  1  diff: the files differ\n"
            "  2  wrong arguments\n"
            "  3  no controller found\n"
            "  4  time-out\n"
            "  5  bad file\n"
            "  6  file cannot be written\n"
-           "  7  the controller was lost during the transfer\n";
+           "  7  the controller was lost during the transfer\n"
+           "  8  write: read back, the Vemo does not hold what was written\n";
 }
 
 juce::String commandHelp (Command command)

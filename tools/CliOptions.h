@@ -15,6 +15,7 @@ enum ExitCode
     exitBadFile = 5,        // a file cannot be read or fails a check
     exitCannotWrite = 6,    // a destination file cannot be written
     exitControllerLost = 7, // the controller went away during a transfer
+    exitNotVerified = 8,    // write: read back, the controller does not hold what was written
 };
 
 enum class Command
@@ -38,6 +39,7 @@ struct SimulatedFault
         silent,      // it receives but never answers
         dropAck,     // the n-th acknowledgement is lost
         vanishAfter, // it is pulled out after sending n messages
+        garbleSent,  // the n-th message the program sends arrives with a data byte changed
     };
     Kind kind;
     int count = 0;
@@ -52,6 +54,8 @@ struct Options
     bool json = false;
     bool simulate = false;
     bool trace = false;
+    bool all = false;    // diff: also the differences the controller does not use
+    bool verify = true;  // write: read back and compare afterwards (--no-verify turns it off)
     juce::String simState;
     juce::String simSave;
     std::vector<SimulatedFault> faults;

@@ -1,6 +1,9 @@
 #include "ConfigFields.h"
 
+#include "ConfigReport.h"
+#include "model/CarriedBytes.h"
 #include "model/GlobalFieldText.h"
+#include "model/InfoTexts.h"
 #include "model/MidiNames.h"
 #include "model/PadResponse.h"
 #include "model/SceneRecords.h"
@@ -140,12 +143,41 @@ namespace
         return image.data() + curvesOffset + curveSize * curve;
     }
 
-    bool differs (const ImageBytes& a, const ImageBytes& b, const ConfigField& field)
+    bool differs (const ImageBytes& a, const ImageBytes& b, const ConfigField& field, const ByteMask* carried = nullptr)
     {
         for (int i = field.offset; i < field.offset + field.length; ++i)
-            if (((a[(size_t) i] ^ b[(size_t) i]) & field.mask) != 0)
+        {
+            const int bits = field.mask & (carried != nullptr ? (*carried)[(size_t) i] : 0xFF);
+            if (((a[(size_t) i] ^ b[(size_t) i]) & bits) != 0)
                 return true;
+        }
         return false;
+    }
+
+    // The control whose message type lies at offset, on one line as its info text reads.
+    juce::String controlSettings (const ImageBytes& image, int typeOffset)
+    {
+        juce::String text;
+        bool endsWithNumber = true;
+        if (typeOffset == pedalTypeOffset)
+        {
+            text = pedalInfoText (image);
+            endsWithNumber = false;
+        }
+        else
+        {
+            const int inScene = (typeOffset - scenesOffset) % sceneSize;
+            const int scene = (typeOffset - scenesOffset) / sceneSize;
+            text = inScene < encodersInScene ? padInfoText (image, scene, inScene / padRecordSize)
+                                             : encoderInfoText (image, scene, (inScene - encodersInScene) / encoderRecordSize);
+        }
+        const auto line = infoTextOnOneLine (text, endsWithNumber);
+        return line.isNotEmpty() ? line : "message type " + juce::String (image[(size_t) typeOffset]) + " (not in the list)";
+    }
+
+    bool isControlType (const ConfigField& field)
+    {
+        return (field.group == FieldGroup::scene || field.group == FieldGroup::pedal) && field.field == "Message Type";
     }
 
     juce::String signedNumber (int value)
@@ -307,11 +339,14 @@ namespace
 
 std::vector<ConfigField> describeFields (const ImageBytes& image) { return describe (image, nullptr); }
 
-std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b)
+std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b, const ByteMask* usedBits)
 {
     std::vector<FieldChange> changes;
     if (a == b)
         return changes;
+
+    // What the controller holds is decided once, in the model, for the diff and the write's check alike.
+    const auto carried = usedBits != nullptr ? *usedBits : carriedBits (a, b);
 
     // Both lists hold the same fields in the same order: the records that differ, and the rest.
     const auto fieldsA = describe (a, &b);
@@ -322,14 +357,17 @@ std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b
         const auto& fb = fieldsB[i];
         if (! differs (a, b, fa))
             continue;
+        const bool used = differs (a, b, fa, &carried);
         if (fa.isCurve)
         {
             changes.push_back ({ fa.where, fa.field, fa.value, fb.value,
-                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize) });
+                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize), used });
             continue;
         }
-        const auto text = (fa.where.isEmpty() ? fa.field + ": " : fa.where + ": " + fa.field + " ") + fa.value + " -> " + fb.value;
-        changes.push_back ({ fa.where, fa.field, fa.value, fb.value, text });
+        auto text = (fa.where.isEmpty() ? fa.field + ": " : fa.where + ": " + fa.field + " ") + fa.value + " -> " + fb.value;
+        if (isControlType (fa))
+            text << " (" << controlSettings (a, fa.offset) << " -> " << controlSettings (b, fa.offset) << ")";
+        changes.push_back ({ fa.where, fa.field, fa.value, fb.value, text, used });
     }
     return changes;
 }

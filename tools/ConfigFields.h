@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CarriedBytes.h"
 #include "model/ConfigImage.h"
 
 #include <juce_core/juce_core.h>
@@ -49,9 +50,16 @@ struct FieldChange
     juce::String from;
     juce::String to;
     juce::String text; // "Scene 3, Pad 5: Note 48 -> 50"
+    // The controller holds the difference (its bits travel on the wire for the message types in
+    // force in either image); otherwise only the editor keeps it.
+    bool used = true;
 };
 
-std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b);
+// Every difference, in the order of describeFields. A changed message type of a pad, an encoder
+// or the pedal also shows the control's settings on both sides as its info text reads them.
+// usedBits, when given, replaces the carried bits as what decides `used` (the write's check
+// counts only what a read back can confirm).
+std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b, const ByteMask* usedBits = nullptr);
 
 // "Dynamic Curve 1" .. "Dynamic Curve 4".
 juce::String curveName (int curve);

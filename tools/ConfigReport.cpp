@@ -5,6 +5,7 @@
 #include "model/PadResponse.h"
 #include "model/SceneRecords.h"
 
+#include <algorithm>
 #include <map>
 
 namespace vemo::cli
@@ -214,30 +215,66 @@ juce::var showJson (const ImageBytes& image, const juce::String& title)
     return root;
 }
 
-juce::String diffText (const std::vector<FieldChange>& changes)
+bool isShown (const FieldChange& change, bool all) { return all || change.used; }
+
+int shownCount (const std::vector<FieldChange>& changes, bool all)
 {
+    return (int) std::count_if (changes.begin(), changes.end(), [all] (const FieldChange& c) { return isShown (c, all); });
+}
+
+namespace
+{
+    juce::String differencesText (int count)
+    {
+        return juce::String (count) + (count == 1 ? " difference" : " differences");
+    }
+
+    const char* const unusedMark = "  (not used by the Vemo)";
+} // namespace
+
+juce::String diffSummary (const std::vector<FieldChange>& changes, bool all)
+{
+    const int used = shownCount (changes, false);
+    const int unused = (int) changes.size() - used;
+    auto text = differencesText (used) + " in what the Vemo uses";
+    if (unused > 0)
+        text << "; " << differencesText (unused) << " in what only the editor keeps"
+             << (all ? ", marked" : ", left out (--all shows them)");
+    return text;
+}
+
+juce::String diffText (const std::vector<FieldChange>& changes, bool all)
+{
+    if (changes.empty())
+        return {};
     juce::MemoryOutputStream out;
     for (auto& change : changes)
-        out << change.text << "\n";
+        if (isShown (change, all))
+            out << change.text << (change.used ? "" : unusedMark) << "\n";
+    out << diffSummary (changes, all) << "\n";
     return out.toString();
 }
 
-juce::var diffJson (const std::vector<FieldChange>& changes)
+juce::var diffJson (const std::vector<FieldChange>& changes, bool all)
 {
     auto root = newObject();
-    setProperty (root, "equal", changes.empty());
+    setProperty (root, "equal", shownCount (changes, all) == 0);
     juce::var list = juce::Array<juce::var>();
     for (auto& change : changes)
     {
+        if (! isShown (change, all))
+            continue;
         auto entry = newObject();
         setProperty (entry, "where", change.where);
         setProperty (entry, "field", change.field);
         setProperty (entry, "from", change.from);
         setProperty (entry, "to", change.to);
         setProperty (entry, "text", change.text);
+        setProperty (entry, "used", change.used);
         list.append (entry);
     }
     setProperty (root, "differences", list);
+    setProperty (root, "leftOut", (int) changes.size() - shownCount (changes, all));
     return root;
 }
 } // namespace vemo::cli

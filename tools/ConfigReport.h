@@ -12,9 +12,16 @@ namespace vemo::cli
 juce::String showText (const ImageBytes& image, const juce::String& title);
 juce::var showJson (const ImageBytes& image, const juce::String& title);
 
-// Only what differs, one change a line; empty when the images are equal.
-juce::String diffText (const std::vector<FieldChange>& changes);
-juce::var diffJson (const std::vector<FieldChange>& changes);
+// What a diff shows: by default only the differences the controller uses; with all, every one.
+bool isShown (const FieldChange& change, bool all);
+int shownCount (const std::vector<FieldChange>& changes, bool all);
+
+// The differences shown, one a line (with all, those the controller does not use marked), then a
+// summary line that counts them and those left out; empty when the images are equal byte for byte.
+juce::String diffText (const std::vector<FieldChange>& changes, bool all = false);
+juce::String diffSummary (const std::vector<FieldChange>& changes, bool all);
+// {"equal": nothing shown differs, "differences": [{..., "used": ...}], "leftOut": N}
+juce::var diffJson (const std::vector<FieldChange>& changes, bool all = false);
 
 // An info text on one line: its non-empty lines joined by two blanks, without the control's own
 // number that a pad's or an encoder's text ends with.

@@ -6,7 +6,11 @@
 #include "device/PortManager.h"
 #include "device/SystemMidiPorts.h"
 #include "device/UsbPresence.h"
+#include "ConfigFields.h"
+#include "model/CarriedBytes.h"
 #include "model/ConfigFile.h"
+#include "model/MidiNames.h"
+#include "virtual/ControllerFile.h"
 #include "virtual/VirtualRig.h"
 
 #include <juce_events/juce_events.h>
@@ -91,13 +95,21 @@ namespace
             auto& controller = rig->controller();
             if (options.simState.isNotEmpty())
             {
+                // Read as the editor reads files: regular files only, never more than an image.
                 const auto file = fileFromArgument (options.simState);
-                juce::String why;
-                if (! controller.loadFile (file, why))
+                ImageBytes image;
+                resetImage (image);
+                const auto check = readConfiguration (file, image);
+                if (! check.ok || check.bytesRead != imageSize)
                 {
+                    const auto why = check.ok ? "it holds only " + juce::String (check.bytesRead) + " of " + juce::String (imageSize) + " bytes"
+                                              : check.error.fromFirstOccurrenceOf (quoted (file) + ": ", false, false);
                     error = "bad file " + quoted (file) + " for --sim-state: " + why;
                     return exitBadFile;
                 }
+                const auto settings = settingsFromImage (image);
+                controller.setSettings (VirtualController::Memory::stored, settings);
+                controller.setSettings (VirtualController::Memory::working, settings);
             }
             for (auto& fault : options.faults)
             {
@@ -106,6 +118,7 @@ namespace
                     case SimulatedFault::Kind::silent: controller.setSilent (true); break;
                     case SimulatedFault::Kind::dropAck: controller.dropAcknowledgement (fault.count); break;
                     case SimulatedFault::Kind::vanishAfter: controller.vanishAfterSent (fault.count); break;
+                    case SimulatedFault::Kind::garbleSent: tracing->garbleSentMessage (fault.count); break;
                     case SimulatedFault::Kind::unplugged: break;
                 }
             }
@@ -122,12 +135,11 @@ namespace
             auto& controller = rig->controller();
             controller.waitUntilIdle (1000);
             const auto target = fileFromArgument (options.simSave);
-            juce::TemporaryFile temporary (target);
-            juce::String why;
-            if (! controller.saveFile (temporary.getFile(), VirtualController::Memory::working, why)
-                || ! temporary.overwriteTargetFileWithTemporary())
+            FileReport report;
+            if (saveConfigFile (target, settingsToImage (controller.settings (VirtualController::Memory::working)), &report)
+                != FileOutcome::saved)
             {
-                error = "cannot write " + quoted (target) + " for --sim-save" + (why.isNotEmpty() ? ": " + why : juce::String());
+                error = "cannot write " + quoted (target) + " for --sim-save: " + report.reason;
                 return exitCannotWrite;
             }
             return exitOk;
@@ -149,7 +161,8 @@ namespace
     };
 
     // Plays the page frame's part for one read or one write: receives the device link's events,
-    // sends it the write request, and decides when the command has succeeded or failed.
+    // sends it the write request, and decides when the command has succeeded or failed. A write
+    // is then checked by reading the configuration back through a fresh link.
     class LinkDriver : public juce::MessageListener, private juce::Timer
     {
     public:
@@ -159,27 +172,19 @@ namespace
             write
         };
 
-        LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn)
+        // For a write, fileBytes leading bytes of fileImage are what the file holds; they go over
+        // the configuration read from the controller, as the device page loads a file.
+        LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn,
+                    const ImageBytes& fileImageIn, int fileBytesIn)
             : environment (environmentIn), options (optionsIn), errors (errorsIn), goal (goalIn), file (std::move (fileIn)),
-              showProgress (stderrIsTerminal() && ! optionsIn.trace)
+              fileImage (fileImageIn), fileBytes (fileBytesIn), showProgress (stderrIsTerminal() && ! optionsIn.trace)
         {
         }
 
         int run()
         {
-            resetImage (ConfigImage());
-            resetImage (SyncedImage());
             started = now();
-
-            MsgProcessingCenter::Hooks hooks;
-            hooks.showBusyWarning = [this] {
-                if (! busyWarned)
-                    errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
-                busyWarned = true;
-            };
-            // Replies may arrive before the event that says the read began: count from here.
-            receivedBase = environment.counters().receivedCount();
-            link = std::make_unique<MsgProcessingCenter> (this, environment.ports(), environment.usb(), hooks);
+            openLink();
 
             // The loop waits for messages without polling, so each acknowledgement is handled at once.
             startTimer (watchMilliseconds);
@@ -203,19 +208,56 @@ namespace
             settling,
             writing,
             closing,
+            verifyPending, // the write's link is closed; events it left queued are dropped
+            verifying,     // reading back what the write left on the controller
+        };
+
+        // Posted to ourselves behind whatever the closed link had queued.
+        struct StartVerifying : public juce::Message
+        {
         };
 
         static constexpr int watchMilliseconds = 10;
+        static constexpr int differencesNamed = 10;
 
         static double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+        void openLink()
+        {
+            resetImage (ConfigImage());
+            resetImage (SyncedImage());
+            MsgProcessingCenter::Hooks hooks;
+            hooks.showBusyWarning = [this] {
+                if (! busyWarned)
+                    errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
+                busyWarned = true;
+            };
+            // Replies may arrive before the event that says the read began: count from here.
+            receivedBase = environment.counters().receivedCount();
+            link = std::make_unique<MsgProcessingCenter> (this, environment.ports(), environment.usb(), hooks);
+        }
 
         void timerCallback() override { watch(); }
 
         void handleMessage (const juce::Message& m) override
         {
+            if (dynamic_cast<const StartVerifying*> (&m) != nullptr)
+            {
+                if (! finished && phase == Phase::verifyPending)
+                {
+                    phase = Phase::verifying;
+                    verifyStarted = now();
+                    openLink();
+                }
+                return;
+            }
+            if (phase == Phase::verifyPending)
+                return;
             if (auto* custom = dynamic_cast<const CCustomMessage*> (&m); custom != nullptr && ! finished)
                 onEvent (custom->code, custom->p1, custom->p3);
         }
+
+        bool isReading() const { return phase == Phase::reading || phase == Phase::verifying; }
 
         void onEvent (int code, int p1, int p3)
         {
@@ -230,6 +272,7 @@ namespace
                 case linkevent::loading:
                     if (p1 == 1 && phase == Phase::searching)
                         phase = Phase::reading;
+                    readBackBegan = readBackBegan || (p1 == 1 && phase == Phase::verifying);
                     return;
 
                 case linkevent::connection:
@@ -241,6 +284,8 @@ namespace
                     }
                     if (phase == Phase::reading)
                         configurationRead();
+                    else if (phase == Phase::verifying)
+                        readBack();
                     return;
 
                 case linkevent::bootLoaderFound:
@@ -258,7 +303,7 @@ namespace
 
                 case linkevent::transferFinished:
                     if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
-                        succeed();
+                        writeEnded();
                     return;
 
                 default:
@@ -272,10 +317,9 @@ namespace
             {
                 // The editor saves the image it shows: the stored scenes plus the controller's unsaved
                 // edits of its current scene. Only a complete file replaces the destination.
-                juce::TemporaryFile temporary (file);
-                if (saveConfigFile (temporary.getFile(), ConfigImage()) != FileOutcome::saved
-                    || ! temporary.overwriteTargetFileWithTemporary())
-                    fail (exitCannotWrite, "cannot write " + quoted (file));
+                FileReport report;
+                if (saveConfigFile (file, ConfigImage(), &report) != FileOutcome::saved)
+                    fail (exitCannotWrite, "cannot write " + quoted (file) + ": " + report.reason);
                 else
                     succeed();
                 return;
@@ -287,16 +331,53 @@ namespace
         void startWrite()
         {
             // As the device page loads a file: over the image just read, then marked as synced.
-            if (loadConfigFile (file) != FileOutcome::loaded)
-            {
-                ImageBytes scratch;
-                auto check = readConfiguration (file, scratch);
-                fail (exitBadFile, check.error.isNotEmpty() ? check.error : "bad file " + quoted (file) + ": it cannot be read");
-                return;
-            }
+            std::copy_n (fileImage.begin(), fileBytes, ConfigImage().begin());
+            SyncedImage() = ConfigImage();
+            written = ConfigImage();
             phase = Phase::writing;
             sentBase = environment.counters().sentCount();
             link->postMessage (new CCustomMessage (linkrequest::allScenes));
+        }
+
+        void writeEnded()
+        {
+            writeMessages = messagesDone();
+            writeSeconds = now() - started;
+            if (! options.verify)
+            {
+                succeed();
+                return;
+            }
+            // A fresh link reads the configuration as on any connection.
+            link.reset();
+            phase = Phase::verifyPending;
+            postMessage (new StartVerifying());
+        }
+
+        void readBack()
+        {
+            const auto& held = ConfigImage();
+            const auto confirmable = readBackBits (written, held);
+            verifiedScene = held[currentSceneOffset];
+            if (differencesUnder (confirmable, written, held).empty())
+            {
+                succeed();
+                return;
+            }
+            juce::StringArray lines;
+            int used = 0;
+            for (auto& change : compareImages (written, held, &confirmable))
+            {
+                if (! change.used)
+                    continue;
+                if (++used <= differencesNamed)
+                    lines.add ("  " + change.text);
+            }
+            if (used > differencesNamed)
+                lines.add ("  ... and " + juce::String (used - differencesNamed) + " more");
+            lines.insert (0, "verification failed: read back after the write, the Vemo differs from " + quoted (file) + " in "
+                                 + juce::String (used) + (used == 1 ? " value" : " values") + " it uses (written -> read back):");
+            fail (exitNotVerified, lines.joinIntoString ("\n"));
         }
 
         int messagesDone() const
@@ -317,6 +398,10 @@ namespace
                          + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
                 case Phase::settling:
                     return "after the read, before the write began";
+                case Phase::verifyPending:
+                case Phase::verifying:
+                    return "while reading back after the write, after " + juce::String (messagesDone()) + " of about "
+                         + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
                 case Phase::writing:
                 case Phase::closing:
                     break;
@@ -335,6 +420,11 @@ namespace
             {
                 fail (exitNoController, usbSeen ? "no controller found: a Vemo is on USB, but no MIDI port named Vemo answered"
                                                 : "no controller found: no Vemo on USB");
+                return;
+            }
+            if (phase == Phase::verifying && ! readBackBegan && now() - verifyStarted >= searchSeconds)
+            {
+                fail (exitControllerLost, "the Vemo could not be found again to read back what was written");
                 return;
             }
             if (elapsed >= options.timeoutSeconds)
@@ -361,6 +451,8 @@ namespace
             else if (phase == Phase::closing)
                 text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages)
                      + ", closing phase (about 6 s)";
+            else if (phase == Phase::verifying)
+                text = "reading back " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
             if (text != shownProgress)
                 errors.rewriteLine (text);
             shownProgress = text;
@@ -369,12 +461,16 @@ namespace
         // The one line a successful command prints on stdout.
         void succeed()
         {
-            const auto seconds = juce::String (now() - started, 1) + " s";
             if (goal == Goal::read)
                 message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, "
-                        + seconds + ").";
+                        + juce::String (now() - started, 1) + " s).";
             else
-                message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (messagesDone()) + " messages, " + seconds + ").";
+                message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, "
+                        + juce::String (writeSeconds, 1) + " s)"
+                        + (options.verify ? "; read back in " + juce::String (now() - verifyStarted, 1)
+                                                + " s: the settings, curves, pedal and current scene (" + sceneName (verifiedScene)
+                                                + ") match. The Vemo reports its other scenes as stored, and write does not store."
+                                          : ".");
             end (exitOk, message);
         }
 
@@ -395,19 +491,27 @@ namespace
         ErrorStream& errors;
         const Goal goal;
         const juce::File file;
+        const ImageBytes fileImage;
+        const int fileBytes;
         const bool showProgress;
 
         std::unique_ptr<MsgProcessingCenter> link;
         Phase phase = Phase::searching;
         bool finished = false;
         bool usbSeen = false;
+        bool readBackBegan = false;
         bool busyWarned = false;
         int exitCode = exitOk;
         juce::String message;
         double started = 0.0;
         double settleUntil = 0.0;
+        double verifyStarted = 0.0;
+        double writeSeconds = 0.0;
+        int writeMessages = 0;
+        int verifiedScene = 0;
         int receivedBase = 0;
         int sentBase = 0;
+        ImageBytes written {};
         juce::String shownProgress;
     };
 
@@ -418,14 +522,15 @@ namespace
         return exitCode;
     }
 
-    int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file)
+    int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file,
+                     const ImageBytes& fileImage, int fileBytes)
     {
         Environment environment (options, errors);
         juce::String message;
         int exitCode = environment.prepare (options, message);
         if (exitCode == exitOk)
         {
-            LinkDriver driver (environment, options, errors, goal, file);
+            LinkDriver driver (environment, options, errors, goal, file, fileImage, fileBytes);
             exitCode = driver.run();
             message = driver.outcome();
         }
@@ -502,23 +607,24 @@ int runRead (const Options& options, std::ostream& out, ErrorStream& errors)
 {
     const auto destination = fileFromArgument (options.files[0]);
     // Said before connecting, so nobody waits for a read that cannot be kept.
-    if (destination.isDirectory())
-        return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": it is a folder", errors);
-    if (! destination.getParentDirectory().isDirectory())
-        return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": no such folder", errors);
-    return runTransfer (options, out, errors, LinkDriver::Goal::read, destination);
+    juce::String reason;
+    if (! canSaveConfigFile (destination, reason))
+        return reportEnd (exitCannotWrite, "cannot write " + quoted (destination) + ": " + reason, errors);
+    ImageBytes none {};
+    return runTransfer (options, out, errors, LinkDriver::Goal::read, destination, none, 0);
 }
 
 int runWrite (const Options& options, std::ostream& out, ErrorStream& errors)
 {
     const auto source = fileFromArgument (options.files[0]);
-    ImageBytes scratch;
-    resetImage (scratch);
-    const auto check = readConfiguration (source, scratch);
+    // Read once, before connecting: what is checked is what is written.
+    ImageBytes fileImage;
+    resetImage (fileImage);
+    const auto check = readConfiguration (source, fileImage);
     if (! check.ok)
         return reportEnd (check.exitCode, check.error, errors);
     if (check.shortNote.isNotEmpty())
         errors.writeLine ("vemo-cli: warning: " + check.shortNote + "; the rest keeps the Vemo's current settings");
-    return runTransfer (options, out, errors, LinkDriver::Goal::write, source);
+    return runTransfer (options, out, errors, LinkDriver::Goal::write, source, fileImage, check.bytesRead);
 }
 } // namespace vemo::cli

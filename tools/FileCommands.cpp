@@ -16,12 +16,14 @@ FileCheck readConfiguration (const juce::File& file, ImageBytes& image)
 {
     FileCheck check;
     const auto name = "'" + file.getFullPathName() + "'";
-    switch (readConfigFile (file, image))
+    FileReport report;
+    switch (readConfigFile (file, image, &report))
     {
         case FileOutcome::loaded:
             check.ok = true;
-            if (file.getSize() < imageSize)
-                check.shortNote = name + " holds only " + juce::String (file.getSize()) + " of " + juce::String (imageSize) + " bytes";
+            check.bytesRead = report.bytesRead;
+            if (report.bytesRead < imageSize)
+                check.shortNote = name + " holds only " + juce::String (report.bytesRead) + " of " + juce::String (imageSize) + " bytes";
             return check;
         case FileOutcome::notCorrect:
             check.error = "bad file " + name + ": not a Vemo configuration (it does not start with F0 00 20 54 30 F7)";
@@ -32,8 +34,7 @@ FileCheck readConfiguration (const juce::File& file, ImageBytes& image)
         case FileOutcome::loadFailed:
         case FileOutcome::saved:
         case FileOutcome::saveFailed:
-            check.error = "bad file " + name + ": "
-                        + (! file.exists() ? "no such file" : file.isDirectory() ? "it is a folder" : "it cannot be read");
+            check.error = "bad file " + name + ": " + (report.reason.isNotEmpty() ? report.reason : juce::String ("it cannot be read"));
             break;
     }
     check.exitCode = exitBadFile;
@@ -80,9 +81,9 @@ int runDiff (const Options& options, std::ostream& out, std::ostream& err)
         return exitCode;
     const auto changes = compareImages (a, b);
     if (options.json)
-        out << juce::JSON::toString (diffJson (changes)) << "\n";
+        out << juce::JSON::toString (diffJson (changes, options.all)) << "\n";
     else
-        out << diffText (changes);
-    return changes.empty() ? exitOk : exitDifferent;
+        out << diffText (changes, options.all);
+    return shownCount (changes, options.all) == 0 ? exitOk : exitDifferent;
 }
 } // namespace vemo::cli

@@ -17,8 +17,10 @@ struct FileCheck
     int exitCode = exitOk;
     juce::String error;     // one line, without the program's name
     juce::String shortNote; // empty unless the file is shorter than an image
+    int bytesRead = 0;      // the leading bytes of `image` that the file replaced
 };
 
+// Reads the file once; a named pipe, a device or a folder is refused without waiting on it.
 FileCheck readConfiguration (const juce::File& file, ImageBytes& image);
 
 // The commands that need no controller. Results go to out, one-line messages to err.

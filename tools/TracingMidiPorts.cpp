@@ -1,6 +1,7 @@
 #include "TracingMidiPorts.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace vemo::cli
 {
@@ -50,6 +51,15 @@ public:
 
     void send (const std::uint8_t* data, std::size_t size) override
     {
+        if (owner.sent.load() + 1 == owner.garbleAt.load() && data != nullptr && size > 8)
+        {
+            // The first data byte after a record's type, or a parameter's value; kept 7-bit.
+            std::vector<std::uint8_t> garbled (data, data + size);
+            garbled[size >= 12 ? 9 : 7] ^= 0x01;
+            owner.passed (true, garbled.data(), size);
+            inner->send (garbled.data(), size);
+            return;
+        }
         owner.passed (true, data, size);
         inner->send (data, size);
     }

@@ -32,6 +32,10 @@ public:
     TracingMidiPorts (MidiPorts& inner, ErrorStream& errors, bool trace);
 
     int sentCount() const { return sent.load(); }
+
+    // A fault for trying the write's check: the n-th message sent (counting from 1, as --trace
+    // lists them) goes out with one data byte changed, as over a link that corrupts it.
+    void garbleSentMessage (int n) { garbleAt = n; }
     int receivedCount() const { return received.load(); }
 
     std::vector<PortInfo> inputs() override { return inner.inputs(); }
@@ -47,6 +51,7 @@ private:
     ErrorStream& errors;
     const bool trace;
     std::atomic<int> sent { 0 };
+    std::atomic<int> garbleAt { 0 };
     std::atomic<int> received { 0 };
 };
 } // namespace vemo::cli

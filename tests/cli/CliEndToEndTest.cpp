@@ -38,12 +38,14 @@ juce::String shellQuoted (const juce::String& text)
 #endif
 }
 
-// Runs a program in `folder` with its standard output and error kept apart.
-CliRun runProgram (const juce::String& program, const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs)
+// Runs a program in `folder` with its standard output and error kept apart. `shellPrefix` goes
+// before the program on the shell's line (limits, another user, a time limit).
+CliRun runProgram (const juce::String& program, const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs,
+                   const juce::String& shellPrefix = {})
 {
     const auto out = logs.getChildFile ("stdout.txt");
     const auto err = logs.getChildFile ("stderr.txt");
-    juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + shellQuoted (program);
+    juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + shellPrefix + shellQuoted (program);
     for (auto& a : arguments)
         command << " " << shellQuoted (a);
     command << " >" << shellQuoted (out.getFullPathName()) << " 2>" << shellQuoted (err.getFullPathName());
@@ -62,9 +64,9 @@ CliRun runProgram (const juce::String& program, const juce::File& folder, const 
     return run;
 }
 
-CliRun runCli (const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs)
+CliRun runCli (const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs, const juce::String& shellPrefix = {})
 {
-    return runProgram (VEMO_CLI_PATH, folder, arguments, logs);
+    return runProgram (VEMO_CLI_PATH, folder, arguments, logs, shellPrefix);
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)
@@ -166,7 +168,10 @@ protected:
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-    CliRun run (const juce::StringArray& arguments) const { return runCli (folder, arguments, logs); }
+    CliRun run (const juce::StringArray& arguments, const juce::String& shellPrefix = {}) const
+    {
+        return runCli (folder, arguments, logs, shellPrefix);
+    }
 
     juce::StringArray filesInFolder() const
     {
@@ -262,13 +267,17 @@ TEST_F (CliEndToEnd, DiffListsOnlyWhatDiffers)
                            juce::String ("Scene 3: Note Toggle Off -> On"), juce::String ("Current Scene: Scene 1 -> Scene 3") })
         EXPECT_TRUE (lines.contains (expected)) << expected << "\n" << text.out;
     EXPECT_EQ (text.out, diffText (compareImages (factory, edited)));
-    EXPECT_EQ (lines.size(), (int) compareImages (factory, edited).size());
+    // One line a change, then the summary; the edit changes only what the Vemo uses.
+    const auto count = (int) compareImages (factory, edited).size();
+    EXPECT_EQ (lines.size(), count + 1);
+    EXPECT_EQ (lines[lines.size() - 1], juce::String (count) + " differences in what the Vemo uses");
 
     auto json = run ({ "diff", "--json", "factory.vemo", "edited.vemo" });
     EXPECT_EQ (json.exitCode, exitDifferent);
     const auto parsed = juce::JSON::parse (json.out);
     EXPECT_FALSE ((bool) parsed["equal"]);
-    EXPECT_EQ (parsed["differences"].size(), lines.size());
+    EXPECT_EQ (parsed["differences"].size(), count);
+    EXPECT_EQ ((int) parsed["leftOut"], 0);
     EXPECT_EQ (parsed["differences"][0]["text"].toString(), lines[0]);
 }
 
@@ -369,7 +378,7 @@ TEST_F (CliEndToEnd, SimSaveThatCannotBeWrittenFailsAfterTheRead)
 
 TEST_F (CliEndToEnd, TraceOfAWriteShowsEveryMessage)
 {
-    const auto result = run ({ "--simulate", "--trace", "write", "edited.vemo" });
+    const auto result = run ({ "--simulate", "--trace", "--no-verify", "write", "edited.vemo" });
     ASSERT_EQ (result.exitCode, exitOk) << result.err.substring (0, 2000);
     const auto lines = linesOf (result.err);
     const std::regex format ("(out|in)( [0-9A-F]{2})+");

@@ -1,10 +1,12 @@
 #include "ConfigReport.h"
+#include "model/CarriedBytes.h"
 #include "model/GlobalFieldText.h"
 #include "model/PadResponse.h"
 #include "model/SceneRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace vemo;
@@ -37,7 +39,9 @@ TEST (ConfigDiff, NamesEachChangeTheWayTheEditorDoes)
     };
     const Case cases[] = {
         { [] (ImageBytes& i) { setPadField (i, 2, 4, padNote, 1, 50); }, "Scene 3, Pad 5: Note 48 -> 50" },
-        { [] (ImageBytes& i) { setPadField (i, 2, 4, typeBlock, 0, padMidiCc); }, "Scene 3, Pad 5: Message Type Note -> MIDI CC" },
+        // A changed type shows both sides' settings as their info texts read them.
+        { [] (ImageBytes& i) { setPadField (i, 2, 4, typeBlock, 0, padMidiCc); },
+          "Scene 3, Pad 5: Message Type Note -> MIDI CC (Note:48 [ C2 ]  CH:Global -> MIDI CC:0  CH:Global  Absolutely)" },
         { [] (ImageBytes& i) { setPadField (i, 47, 47, padProgramChange, 2, pcWithBank); },
           "Scene 48, Pad 48: Program Type PC without Bank -> PC with Bank" },
         { [] (ImageBytes& i) { setPadField (i, 0, 0, padMidiCc, 2, 1); }, "Scene 1, Pad 1: MIDI CC Type Absolutely -> Relatively" },
@@ -181,6 +185,148 @@ TEST (ConfigShow, JsonCarriesTheSameValues)
     EXPECT_EQ ((int) json["padResponse"][0]["pads"][12]["value"], 120);
     EXPECT_EQ ((int) json["padResponse"][0]["pads"][12]["base"], 60);
     EXPECT_EQ (json["pedal"]["fields"]["Message Type"].toString(), "Note");
+}
+
+namespace
+{
+// A base where pads, encoders and the pedal use several message types, with distinct values
+// in every block.
+ImageBytes multiTypeImage()
+{
+    auto image = freshImage();
+    for (int i = 6; i < imageSize; ++i)
+        image[(size_t) i] = (std::uint8_t) ((i * 13 + 5) % 120);
+    for (int scene = 0; scene < sceneCount; ++scene)
+    {
+        for (int pad = 0; pad < padsPerScene; ++pad)
+            setPadField (image, scene, pad, typeBlock, 0, (scene + pad) % 4);
+        for (int encoder = 0; encoder < encodersPerScene; ++encoder)
+            setEncoderField (image, scene, encoder, typeBlock, 0, (scene + encoder) % 4);
+    }
+    setPedalField (image, typeBlock, 0, padProgramChange);
+    image[currentSceneOffset] = 3;
+    return image;
+}
+
+struct DiffCase
+{
+    const char* what;
+    std::function<void (ImageBytes&)> edit;
+    bool used;
+    const char* text;
+};
+} // namespace
+
+TEST (ConfigDiff, ShowsWhatTheControllerUsesAndCountsTheRest)
+{
+    // Scene 1, Pad 1 is a Note pad (type (0 + 0) % 4), Pad 3 a Program Change pad; Encoder 2 is Pitch.
+    const DiffCase cases[] = {
+        { "a block not in force", [] (ImageBytes& i) { setPadField (i, 0, 0, padProgramChange, 1, 99); }, false,
+          "Scene 1, Pad 1: Program " },
+        { "the block in force", [] (ImageBytes& i) { setPadField (i, 0, 0, padNote, 1, 99); }, true, "Scene 1, Pad 1: Note " },
+        { "a program change block in force", [] (ImageBytes& i) { setPadField (i, 0, 2, padProgramChange, 4, 9); }, true,
+          "Scene 1, Pad 3: BankMSB " },
+        { "an encoder block not in force", [] (ImageBytes& i) { setEncoderField (i, 0, 1, encoderMidiCc, 1, 1); }, false,
+          "Scene 1, Encoder 2: MIDI CC " },
+        { "an encoder block in force", [] (ImageBytes& i) { setEncoderField (i, 0, 1, encoderPitch, 0, 1); }, true,
+          "Scene 1, Encoder 2: Pitch Channel " },
+        { "the pedal", [] (ImageBytes& i) { setPedalField (i, padProgramChange, 1, 1); }, true, "Pedal: Program " },
+        { "global field", [] (ImageBytes& i) { setGlobalField (i, 4, 3); }, true, "Transpose: " },
+        { "reserved global byte", [] (ImageBytes& i) { i[6] = 1; }, false, "Reserved Byte 6: " },
+        { "pad response", [] (ImageBytes& i) { i[padTablesOffset + 3] = 0; }, true, "Pad Threshold, Pad1: Base " },
+        { "note repeat", [] (ImageBytes& i) { setGlobalField (i, 22, 50); }, true, "Gate (%): " },
+        { "curve", [] (ImageBytes& i) { i[curvesOffset + 5] = 1; }, true, "Dynamic Curve 1: 1 entry differs (at 5): " },
+        { "per-scene byte", [] (ImageBytes& i) { i[sceneControl67Offset + 40] = 1; }, true, "Scene 41: Note Toggle " },
+        { "current scene", [] (ImageBytes& i) { i[currentSceneOffset] = 9; }, true, "Current Scene: Scene 4 -> Scene 10" },
+        { "encoder bank", [] (ImageBytes& i) { i[encoderBankOffset] = 2; }, true, "Encoder Bank: " },
+        { "page state", [] (ImageBytes& i) { i[assignShownSceneOffset] = 7; }, false, "Assignment page: Shown Scene " },
+        { "bit 7 of a carried byte", [] (ImageBytes& i) { i[padRecordOffset (0, 0) + 1] |= 0x80; }, false,
+          "Scene 1, Pad 1: Note " },
+    };
+    const auto base = multiTypeImage();
+    for (const auto& c : cases)
+    {
+        auto changed = base;
+        c.edit (changed);
+        const auto changes = compareImages (base, changed);
+        ASSERT_EQ (changes.size(), 1u) << c.what << ": " << diffText (changes, true);
+        EXPECT_EQ (changes[0].used, c.used) << c.what;
+        EXPECT_TRUE (changes[0].text.startsWith (c.text)) << c.what << ": " << changes[0].text;
+
+        // By default only what the controller uses is shown, and the exit code follows it.
+        const auto shown = diffText (changes);
+        EXPECT_EQ (shown.contains (changes[0].text), c.used) << c.what;
+        EXPECT_EQ (shownCount (changes, false), c.used ? 1 : 0) << c.what;
+        EXPECT_TRUE (shown.endsWith (c.used ? "1 difference in what the Vemo uses\n"
+                                            : "0 differences in what the Vemo uses; 1 difference in what only the editor keeps, left out (--all shows them)\n"))
+            << c.what << ": " << shown;
+
+        const auto all = diffText (changes, true);
+        EXPECT_TRUE (all.startsWith (changes[0].text + (c.used ? "\n" : "  (not used by the Vemo)\n"))) << c.what << ": " << all;
+        EXPECT_EQ (shownCount (changes, true), 1);
+        EXPECT_EQ (carriedBytesEqual (base, changed), ! c.used) << c.what;
+    }
+}
+
+TEST (ConfigDiff, ATypeChangeShowsBothBlocksAndCountsWhatIsLeftOut)
+{
+    const auto base = multiTypeImage();
+    auto changed = base;
+    // Pad 1 of scene 1 goes from Note to Program Change; its MIDI CC and MMC blocks change too,
+    // and so do two bytes only the editor keeps.
+    setPadField (changed, 0, 0, typeBlock, 0, padProgramChange);
+    setPadField (changed, 0, 0, padNote, 1, 77);
+    setPadField (changed, 0, 0, padProgramChange, 1, 5);
+    setPadField (changed, 0, 0, padMidiCc, 1, 5);
+    setPadField (changed, 0, 0, padMmc, 1, 5);
+    changed[assignSyncOffset] ^= 1;
+    changed[7] ^= 1;
+
+    const auto changes = compareImages (base, changed);
+    juce::StringArray used, unused;
+    for (auto& c : changes)
+        (c.used ? used : unused).add (c.where + ": " + c.field);
+    EXPECT_EQ (used, juce::StringArray ("Scene 1, Pad 1: Message Type", "Scene 1, Pad 1: Note", "Scene 1, Pad 1: Program"));
+    EXPECT_EQ (unused, juce::StringArray (": Reserved Byte 7", "Scene 1, Pad 1: MIDI CC", "Scene 1, Pad 1: Command", "Assignment page: Sync"))
+        << unused.joinIntoString (", ");
+    ASSERT_EQ (changes[1].field, "Message Type");
+    EXPECT_TRUE (changes[1].text.startsWith ("Scene 1, Pad 1: Message Type Note -> Program Change (Note:")) << changes[1].text;
+    EXPECT_TRUE (changes[1].text.contains (" -> PROGRAM:5  CH:")) << changes[1].text;
+
+    const auto text = diffText (changes);
+    juce::StringArray lines;
+    lines.addLines (text.trimEnd());
+    EXPECT_EQ (lines.size(), 4);
+    EXPECT_EQ (lines[3], "3 differences in what the Vemo uses; 4 differences in what only the editor keeps, left out (--all shows them)");
+    juce::StringArray allLines;
+    allLines.addLines (diffText (changes, true).trimEnd());
+    EXPECT_EQ (allLines.size(), 8);
+    EXPECT_EQ (allLines[7], "3 differences in what the Vemo uses; 4 differences in what only the editor keeps, marked");
+
+    const auto json = juce::JSON::parse (juce::JSON::toString (diffJson (changes)));
+    EXPECT_FALSE ((bool) json["equal"]);
+    EXPECT_EQ (json["differences"].size(), 3);
+    EXPECT_EQ ((int) json["leftOut"], 4);
+    EXPECT_TRUE ((bool) json["differences"][0]["used"]);
+    const auto jsonAll = juce::JSON::parse (juce::JSON::toString (diffJson (changes, true)));
+    EXPECT_EQ (jsonAll["differences"].size(), 7);
+    EXPECT_EQ ((int) jsonAll["leftOut"], 0);
+    EXPECT_FALSE ((bool) jsonAll["differences"][0]["used"]);
+    EXPECT_TRUE ((bool) jsonAll["differences"][1]["used"]);
+}
+
+TEST (ConfigDiff, OnlyHiddenDifferencesCountAsEqualUnlessAllIsAsked)
+{
+    const auto base = multiTypeImage();
+    auto changed = base;
+    changed[assignShownSceneOffset] ^= 1;
+    const auto changes = compareImages (base, changed);
+    const auto json = juce::JSON::parse (juce::JSON::toString (diffJson (changes)));
+    EXPECT_TRUE ((bool) json["equal"]);
+    EXPECT_EQ (json["differences"].size(), 0);
+    EXPECT_EQ ((int) json["leftOut"], 1);
+    EXPECT_FALSE ((bool) juce::JSON::parse (juce::JSON::toString (diffJson (changes, true)))["equal"]);
+    EXPECT_EQ (diffText (compareImages (base, base)), "");
 }
 
 TEST (ConfigDiff, JsonListsTheChanges)
