@@ -91,16 +91,35 @@ ByteMask carriedBits (const ImageBytes& a, const ImageBytes& b)
     return mask;
 }
 
-std::vector<int> carriedDifferences (const ImageBytes& a, const ImageBytes& b)
+ByteMask readBackBits (const ImageBytes& written, const ImageBytes& readBack)
+{
+    auto mask = carriedBits (written, readBack);
+    const int current = readBack[currentSceneOffset];
+    for (int scene = 0; scene < sceneCount; ++scene)
+    {
+        if (scene == current)
+            continue;
+        mask[(size_t) (sceneControl66Offset + scene)] = 0;
+        mask[(size_t) (sceneControl67Offset + scene)] = 0;
+        fill (mask, scenesOffset + sceneSize * scene, sceneSize, 0);
+    }
+    return mask;
+}
+
+std::vector<int> differencesUnder (const ByteMask& mask, const ImageBytes& a, const ImageBytes& b)
 {
     std::vector<int> offsets;
-    if (a == b)
-        return offsets;
-    const auto mask = carriedBits (a, b);
     for (int i = 0; i < imageSize; ++i)
         if (((a[(size_t) i] ^ b[(size_t) i]) & mask[(size_t) i]) != 0)
             offsets.push_back (i);
     return offsets;
+}
+
+std::vector<int> carriedDifferences (const ImageBytes& a, const ImageBytes& b)
+{
+    if (a == b)
+        return {};
+    return differencesUnder (carriedBits (a, b), a, b);
 }
 
 bool carriedBytesEqual (const ImageBytes& a, const ImageBytes& b)

@@ -22,6 +22,14 @@ ByteMask carriedBits (const ImageBytes& image);
 // For two images: a record's block counts when its type is in force in either of them.
 ByteMask carriedBits (const ImageBytes& a, const ImageBytes& b);
 
+// The carried bits that a read right after a write can confirm. A read reports the controller's
+// 48 scenes as stored and only its current scene as it plays it, and a write does not store:
+// so the scenes other than the current one of readBack are left out.
+ByteMask readBackBits (const ImageBytes& written, const ImageBytes& readBack);
+
+// The offsets at which a and b differ in the bits of mask.
+std::vector<int> differencesUnder (const ByteMask& mask, const ImageBytes& a, const ImageBytes& b);
+
 // The offsets at which a and b differ in carried bits (types in force in either image).
 std::vector<int> carriedDifferences (const ImageBytes& a, const ImageBytes& b);
 // True when the controller would hold the same settings after a write of a as after one of b.
