@@ -14,8 +14,13 @@
 #include <regex>
 
 #if ! JUCE_WINDOWS
+ #include <sys/stat.h>
  #include <sys/wait.h>
+ #include <unistd.h>
 #endif
+
+#include <cerrno>
+#include <cstring>
 
 using namespace vemo;
 using namespace vemo::cli;
@@ -462,3 +467,186 @@ TEST_F (CliEndToEnd, PortsMarkTheController)
     EXPECT_EQ (unplugged.exitCode, exitOk);
     EXPECT_EQ (unplugged.out, "MIDI inputs:\n  (none)\nMIDI outputs:\n  (none)\nUSB: no Vemo\n");
 }
+
+namespace
+{
+// A configuration whose pads, encoders and pedal use every message type, with random values in
+// every block (in force or not) and in the bytes only the editor keeps; what the controller
+// stores is kept to values it can hold.
+ImageBytes randomMultiTypeImage (juce::Random& random)
+{
+    ImageBytes image;
+    resetImage (image);
+    for (int i = 6; i < imageSize; ++i)
+        image[(size_t) i] = (std::uint8_t) random.nextInt (128);
+    for (int scene = 0; scene < sceneCount; ++scene)
+    {
+        for (int pad = 0; pad < padsPerScene; ++pad)
+            setPadField (image, scene, pad, typeBlock, 0, random.nextInt (4));
+        for (int encoder = 0; encoder < encodersPerScene; ++encoder)
+        {
+            setEncoderField (image, scene, encoder, typeBlock, 0, random.nextInt (4));
+            // Bit 7 of the packed byte never travels.
+            const int offset = encoderRecordOffset (scene, encoder);
+            image[(size_t) offset] = (std::uint8_t) (image[(size_t) offset] | (random.nextBool() ? 0x80 : 0));
+        }
+    }
+    setPedalField (image, typeBlock, 0, random.nextInt (4));
+    setGlobalField (image, 2, random.nextInt (16));
+    setGlobalField (image, 3, random.nextInt (8));
+    setGlobalField (image, 23, random.nextInt (6));
+    image[currentSceneOffset] = (std::uint8_t) random.nextInt (sceneCount);
+    image[padBankOffset] = (std::uint8_t) random.nextInt (3);
+    image[encoderBankOffset] = (std::uint8_t) random.nextInt (3);
+    for (int i = selectedPadOffset; i < imageSize; ++i)
+        image[(size_t) i] = (std::uint8_t) random.nextInt (256);
+    image[6] = 200;
+    return image;
+}
+} // namespace
+
+TEST_F (CliEndToEnd, AMultiTypeFileWrittenAndReadBackDiffersOnlyInWhatTheVemoDoesNotUse)
+{
+    juce::Random random (20261213);
+    const auto image = randomMultiTypeImage (random);
+    ASSERT_EQ (saveConfigFile (file ("random.vemo"), image), FileOutcome::saved);
+
+    const auto written = run ({ "--simulate", "--sim-save", "held.vemo", "write", "random.vemo" });
+    ASSERT_EQ (written.exitCode, exitOk) << written.err;
+    EXPECT_TRUE (written.out.contains ("; read back in ")) << written.out;
+    const auto read = run ({ "--simulate", "--sim-state", "held.vemo", "read", "back.vemo" });
+    ASSERT_EQ (read.exitCode, exitOk) << read.err;
+
+    const auto diff = run ({ "diff", "random.vemo", "back.vemo" });
+    EXPECT_EQ (diff.exitCode, exitOk) << diff.out.substring (0, 2000);
+    const auto lines = linesOf (diff.out);
+    ASSERT_EQ (lines.size(), 1) << diff.out.substring (0, 2000);
+    const std::regex summary ("0 differences in what the Vemo uses; [0-9]+ differences in what only the editor keeps, left out \\(--all shows them\\)");
+    EXPECT_TRUE (std::regex_match (lines[0].toStdString(), summary)) << lines[0];
+
+    // --all shows what was left out, each marked, and then the files count as different.
+    const auto all = run ({ "diff", "--all", "random.vemo", "back.vemo" });
+    EXPECT_EQ (all.exitCode, exitDifferent);
+    const auto allLines = linesOf (all.out);
+    const int leftOut = lines[0].fromFirstOccurrenceOf ("; ", false, false).getIntValue();
+    EXPECT_GT (leftOut, 1000);
+    EXPECT_EQ (allLines.size(), leftOut + 1);
+    for (int i = 0; i + 1 < allLines.size(); ++i)
+        ASSERT_TRUE (allLines[i].endsWith ("  (not used by the Vemo)")) << allLines[i];
+
+    const auto json = juce::JSON::parse (run ({ "--json", "diff", "random.vemo", "back.vemo" }).out);
+    EXPECT_TRUE ((bool) json["equal"]);
+    EXPECT_EQ ((int) json["leftOut"], leftOut);
+}
+
+TEST_F (CliEndToEnd, WriteChecksWhatItWroteByReadingItBack)
+{
+    // The trace numbers the messages sent: dump request, edit mode and monitor mode, then the
+    // 48 x 69 scene records; the first curve part follows them.
+    const int firstCurvePart = 3 + 48 * 69 + 1;
+    const auto garbled = run ({ "--simulate", "--sim-fault", "garble-sent=" + juce::String (firstCurvePart), "write", "factory.vemo" });
+    EXPECT_EQ (garbled.exitCode, exitNotVerified) << garbled.err;
+    EXPECT_EQ (garbled.out, "");
+    const auto lines = linesOf (garbled.err);
+    ASSERT_EQ (lines.size(), 2) << garbled.err;
+    EXPECT_EQ (lines[0], "vemo-cli: verification failed: read back after the write, the Vemo differs from '" + file ("factory.vemo").getFullPathName()
+                             + "' in 1 value it uses (written -> read back):");
+    EXPECT_TRUE (lines[1].startsWith ("  Dynamic Curve 1: 1 entry differs (at 254): ")) << lines[1];
+
+    // Without the check the same fault goes unnoticed.
+    const auto unchecked = run ({ "--simulate", "--no-verify", "--sim-fault", "garble-sent=" + juce::String (firstCurvePart), "write",
+                                  "factory.vemo" });
+    EXPECT_EQ (unchecked.exitCode, exitOk) << unchecked.err;
+    EXPECT_TRUE (unchecked.out.endsWith (" s).\n")) << unchecked.out;
+
+    // A lost acknowledgement in the closing phase slows the write but the Vemo ends up holding it.
+    for (int lost : { 3429, 3450, 3502 })
+    {
+        const auto late = run ({ "--simulate", "--sim-fault", "drop-ack=" + juce::String (lost), "--sim-state", "edited.vemo", "--sim-save",
+                                 "held.vemo", "write", "factory.vemo" });
+        EXPECT_EQ (late.exitCode, exitOk) << lost << ": " << late.err;
+        EXPECT_TRUE (late.out.contains ("; read back in ")) << late.out;
+        EXPECT_EQ (bytesOf (file ("held.vemo")), bytesOf (file ("factory.vemo"))) << lost;
+    }
+}
+
+// File-system rules of POSIX systems: pipes, links, permissions, limits.
+#if ! JUCE_WINDOWS
+TEST_F (CliEndToEnd, OnlyRegularFilesAreOpenedAndErrorsGiveTheSystemsReason)
+{
+    ASSERT_EQ (std::system (("mkfifo " + shellQuoted (file ("pipe.vemo").getFullPathName())).toRawUTF8()), 0);
+    ASSERT_TRUE (file ("a.vemo").createSymbolicLink (file ("b.vemo"), true));
+    ASSERT_TRUE (file ("b.vemo").createSymbolicLink (file ("a.vemo"), true));
+    struct Case
+    {
+        juce::StringArray arguments;
+        int exitCode;
+        juce::String message;
+    };
+    const auto pipe = "'" + file ("pipe.vemo").getFullPathName() + "'";
+    const auto loop = "'" + file ("a.vemo").getFullPathName() + "': " + juce::String (std::strerror (ELOOP)).toLowerCase();
+    const Case cases[] = {
+        { { "--simulate", "--timeout", "5", "write", "pipe.vemo" }, exitBadFile, "bad file " + pipe + ": not a regular file (a named pipe)" },
+        { { "show", "pipe.vemo" }, exitBadFile, "not a regular file (a named pipe)" },
+        { { "diff", "factory.vemo", "pipe.vemo" }, exitBadFile, "not a regular file (a named pipe)" },
+        { { "--simulate", "--sim-state", "pipe.vemo", "read", "out.vemo" }, exitBadFile, "for --sim-state: not a regular file (a named pipe)" },
+        { { "--simulate", "read", "pipe.vemo" }, exitCannotWrite, "cannot write " + pipe + ": not a regular file (a named pipe)" },
+        { { "show", "a.vemo" }, exitBadFile, "bad file " + loop },
+        { { "--simulate", "read", "a.vemo" }, exitCannotWrite, "cannot write " + loop },
+    };
+    for (const auto& c : cases)
+    {
+        // A reader that waited for a writer would hang here; the time limit turns that into a failure.
+        const auto result = run (c.arguments, "timeout 20 ");
+        SCOPED_TRACE (c.arguments.joinIntoString (" ").toStdString());
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.err;
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_EQ (result.err.trimEnd().indexOfChar ('\n'), -1) << result.err;
+    }
+}
+
+TEST_F (CliEndToEnd, ReadSavesAsTheEditorDoes)
+{
+    // Through a link to its target, keeping the target's permissions.
+    const auto target = root.getChildFile ("kept.vemo");
+    target.replaceWithText ("old");
+    ASSERT_EQ (std::system (("chmod 640 " + shellQuoted (target.getFullPathName())).toRawUTF8()), 0);
+    ASSERT_TRUE (target.createSymbolicLink (file ("link.vemo"), true));
+    const auto linked = run ({ "--simulate", "read", "link.vemo" });
+    ASSERT_EQ (linked.exitCode, exitOk) << linked.err;
+    EXPECT_TRUE (file ("link.vemo").isSymbolicLink());
+    EXPECT_EQ (bytesOf (target), bytesOf (file ("factory.vemo")));
+    struct stat st {};
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0640u);
+
+    // A full disk (here: a file size limit) fails with the system's reason and leaves nothing behind.
+    const auto full = run ({ "--simulate", "read", "full.vemo" }, "trap '' XFSZ; ulimit -f 30; ");
+    EXPECT_EQ (full.exitCode, exitCannotWrite);
+    EXPECT_TRUE (full.err.contains ("full.vemo': " + juce::String (std::strerror (EFBIG)).toLowerCase())) << full.err;
+    EXPECT_FALSE (file ("full.vemo").exists());
+
+    // A read-only file, for a user who may not write it, is refused before the read begins.
+    file ("read-only.vemo").replaceWithText ("keep me");
+    ASSERT_EQ (std::system (("chmod 444 " + shellQuoted (file ("read-only.vemo").getFullPathName()) + " && chmod 755 "
+                             + shellQuoted (root.getFullPathName()) + " " + shellQuoted (folder.getFullPathName()))
+                                .toRawUTF8()),
+               0);
+    const auto asNobody = ::geteuid() == 0 ? juce::String ("setpriv --reuid=65534 --regid=65534 --clear-groups ") : juce::String();
+    const auto refused = run ({ "--simulate", "--trace", "read", "read-only.vemo" }, asNobody);
+    EXPECT_EQ (refused.exitCode, exitCannotWrite) << refused.err;
+    EXPECT_EQ (refused.err, "vemo-cli: cannot write '" + file ("read-only.vemo").getFullPathName() + "': "
+                                + juce::String (std::strerror (EACCES)).toLowerCase() + "\n");
+    EXPECT_EQ (file ("read-only.vemo").loadFileAsString(), "keep me");
+}
+
+TEST_F (CliEndToEnd, SimStateReadsNoMoreThanAConfiguration)
+{
+    // 4 GiB that take no room on disk; under a 1 GiB address-space limit a whole read cannot happen.
+    ASSERT_EQ (std::system (("truncate -s 4G " + shellQuoted (file ("huge.vemo").getFullPathName())).toRawUTF8()), 0);
+    const auto result = run ({ "--simulate", "--sim-state", "huge.vemo", "read", "out.vemo" }, "ulimit -v 1048576; ");
+    EXPECT_EQ (result.exitCode, exitBadFile) << result.err;
+    EXPECT_TRUE (result.err.contains ("huge.vemo' for --sim-state: not a Vemo configuration")) << result.err;
+    EXPECT_FALSE (file ("out.vemo").exists());
+}
+#endif

@@ -41,6 +41,31 @@ TEST (CliOptions, SimulationOptionsAndFaults)
     EXPECT_EQ (o.faults[1].kind, SimulatedFault::Kind::silent);
 }
 
+TEST (CliOptions, DiffAllAndWriteWithoutCheck)
+{
+    const auto diff = parse ("diff --all a.vemo b.vemo");
+    ASSERT_TRUE (diff.error.isEmpty()) << diff.error;
+    EXPECT_TRUE (diff.options.all);
+    EXPECT_TRUE (diff.options.verify);
+
+    const auto write = parse ("--simulate --sim-fault garble-sent=3316 write --no-verify a.vemo");
+    ASSERT_TRUE (write.error.isEmpty()) << write.error;
+    EXPECT_FALSE (write.options.verify);
+    EXPECT_FALSE (write.options.all);
+    ASSERT_EQ (write.options.faults.size(), 1u);
+    EXPECT_EQ (write.options.faults[0].kind, SimulatedFault::Kind::garbleSent);
+    EXPECT_EQ (write.options.faults[0].count, 3316);
+
+    EXPECT_TRUE (parse ("write a.vemo").options.verify);
+    EXPECT_TRUE (parse ("--all show a.vemo").error.contains ("--all applies to diff only"));
+    EXPECT_TRUE (parse ("--no-verify read a.vemo").error.contains ("--no-verify applies to write only"));
+    EXPECT_TRUE (parse ("--no-verify=1 write a.vemo").error.contains ("takes no value"));
+    EXPECT_TRUE (parse ("--simulate --sim-fault garble-sent write a.vemo").error.contains ("--sim-fault needs one of"));
+    EXPECT_TRUE (programHelp().contains ("  8  write: read back, the Vemo does not hold what was written\n"));
+    EXPECT_TRUE (commandHelp (Command::write).contains ("--no-verify"));
+    EXPECT_TRUE (commandHelp (Command::diff).contains ("--all"));
+}
+
 TEST (CliOptions, DoubleDashEndsTheOptions)
 {
     const auto parsed = parse ("diff -- -a.vemo --b.vemo");

@@ -8,6 +8,8 @@
 
 #if ! JUCE_WINDOWS
  #include <atomic>
+ #include <cerrno>
+ #include <cstring>
  #include <chrono>
  #include <csignal>
  #include <fcntl.h>
