@@ -57,6 +57,7 @@ TEST (ConfigDiff, NamesEachChangeTheWayTheEditorDoes)
         { [] (ImageBytes& i) { i[sceneControl67Offset] = 1; }, "Scene 1: Note Toggle Off -> On" },
         { [] (ImageBytes& i) { i[currentSceneOffset] = 5; }, "Current Scene: Scene 1 -> Scene 6" },
         { [] (ImageBytes& i) { i[assignSyncOffset] = 0; }, "Assignment page: Sync On -> Off" },
+        // Base 0 lies below the headroom scale (200..660), which is then built from 200: up is 46.
         { [] (ImageBytes& i) { setPadCurrentValue (i, PadResponseKind::headroom, 2, 380); },
           "Pad Headroom, Pad3: Value 0 (position 0) -> 380 (position +3)" },
         { [] (ImageBytes& i) { setPadBaseValue (i, PadResponseKind::threshold, 15, 60); }, "Pad Threshold, Pad16: Base 0 -> 60" },
