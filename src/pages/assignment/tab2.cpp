@@ -264,6 +264,9 @@ juce::Label& tab2::makeCaption (LabelPtr& label, const juce::String& text, float
 
 void tab2::selectQuietly (juce::ComboBox& list, int entry)
 {
+    // An unchanged entry brings no notification, and the list's next real change must count.
+    if (list.getSelectedItemIndex() == entry)
+        return;
     quietLists.insert (&list);
     list.setSelectedItemIndex (entry, juce::sendNotificationAsync);
 }

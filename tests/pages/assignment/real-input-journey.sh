@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # real-input-journey.sh EDITOR OUT_DIR
 # The editor on its own virtual display with the virtual controller, driven by real mouse and
-# key events (xdotool): open the assignment page, click pad 1's picture, choose a note five
-# entries further down its note list, "Save To Vemo", then end the editor with SIGTERM. The
-# editor's --sim-save file must hold the new note in the controller's memory. Saves
+# key events (xdotool): open the assignment page, click pad 1's picture, choose a note from its
+# note list, choose another and take it back with Ctrl+Z, "Save To Vemo"; then change the channel
+# and end the editor with SIGTERM, which must ask the quit question first ("No" quits). The
+# editor's --sim-save file must hold the note and the channel in the controller's memory. Saves
 # OUT_DIR/assignment-editor.png, the page as the user saw it.
 set -euo pipefail
 [ -n "${VEMO_TRACE:-}" ] && set -x
@@ -51,7 +52,6 @@ wait_for_exit() {
 # Click at a point of the window (the frame is 1200 x 700: tab bar 40 high over the 1000 x 660 page).
 # The toolkit may replace the window while it starts up, so it is looked up again each time.
 click_at() { find_window; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
-note_of() { python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(d[1405] if len(d) == 39154 else "bad size %d" % len(d))' "$1"; }
 
 # A start state whose scene 1, pad 1 plays note 60, from the factory state the editor saves.
 "$editor" --simulate --no-demo --sim-save "$work/factory.vemo" & editor_pid=$!
@@ -72,19 +72,39 @@ sleep 3 # the configuration is read
 
 click_at 250 20   # the "Vemo" tab: the assignment page
 click_at 105 411  # pad 1's picture, bottom left of the pad grid
-click_at 835 195  # the note list: its menu opens at the current note
-for _ in 1 2 3 4 5; do x xdotool key Down; sleep 0.15; done
-x xdotool key Return; sleep 0.8
-click_at 863 359  # "Save To Vemo"
+# menu_down X Y N: opens the list at X Y (its menu opens at the current entry), goes N entries down.
+menu_down() {
+  click_at "$1" "$2"
+  for _ in $(seq 1 "$3"); do x xdotool key Down; sleep 0.15; done
+  x xdotool key Return; sleep 0.8
+}
+menu_down 835 195 5   # the note list: 60 -> 65
+menu_down 835 195 2   # 65 -> 67 ...
+x xdotool key ctrl+z; sleep 1   # ... and back to 65 (undo is sent one timer tick later)
+click_at 863 359      # "Save To Vemo"
 sleep 2
 find_window
 x import -window "$win" "$shot"
 
-kill -TERM "$editor_pid"; wait_for_exit
+# An unsaved edit: the channel of pad 1 from "Global" to "3". SIGTERM must ask first.
+menu_down 835 161 3
+kill -TERM "$editor_pid"; sleep 2
 fail=0
-if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
-note=$(note_of "$work/held.vemo" 2>/dev/null || echo "no file")
-if [ "$note" = 65 ]; then say "ok: the controller holds note 65 for pad 1 of scene 1"; else say "FAILED: the controller holds '$note' for pad 1 of scene 1, expected 65"; fail=1; fi
+question=$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1 || true)
+if [ -n "$question" ] && kill -0 "$editor_pid" 2>/dev/null; then
+  say "ok: SIGTERM with an unsaved edit asks the quit question"
+  # "No": quit without saving. The question is 400 x 200 below the dialog's title bar.
+  eval "$(x xdotool getwindowgeometry --shell "$question")"
+  x xdotool mousemove --window "$question" 205 $(( HEIGHT - 200 + 156 )); sleep 0.3; x xdotool click 1
+else
+  say "FAILED: no quit question after SIGTERM with an unsaved edit"; fail=1
+  kill -TERM "$editor_pid" 2>/dev/null || true
+fi
+wait_for_exit
+if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code', expected 0"; fail=1; fi
+result=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d" % (d[1405], d[1404]) if len(d) == 39154 else "bad size")' "$work/held.vemo" 2>/dev/null || echo "no file")
+# Edits reach the controller's working memory at once, saved or not.
+if [ "$result" = "65 3" ]; then say "ok: the controller holds note 65 on channel 3 for pad 1 of scene 1"; else say "FAILED: the controller holds note and channel '$result' for pad 1 of scene 1, expected '65 3'"; fail=1; fi
 say "screenshot: $shot"
 editor_pid=""
 exit $fail
