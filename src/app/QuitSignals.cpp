@@ -50,12 +50,11 @@ QuitSignals::QuitSignals (std::function<void()> onSignal) : handler (std::move (
         while (::read (fd, drained, sizeof (drained)) > 0)
         {
         }
-        // Posted rather than called here: the quit question runs a modal loop, which must not
-        // start inside the event loop's own file-descriptor dispatch.
-        juce::MessageManager::callAsync ([callback = handler] {
-            if (callback)
-                callback();
-        });
+        // Called here, as the close button's click is called from the display's handler, and
+        // not through a posted message: a quit decided inside the message queue's own handler
+        // leaves the loop asleep with its quit message already taken.
+        if (handler)
+            handler();
     });
     setHandler (onQuitSignal);
 }

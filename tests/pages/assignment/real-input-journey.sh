@@ -95,7 +95,10 @@ if [ -n "$question" ] && kill -0 "$editor_pid" 2>/dev/null; then
   say "ok: SIGTERM with an unsaved edit asks the quit question"
   # "No": quit without saving. The question is 400 x 200 below the dialog's title bar.
   eval "$(x xdotool getwindowgeometry --shell "$question")"
-  x xdotool mousemove --window "$question" 205 $(( HEIGHT - 200 + 156 )); sleep 0.3; x xdotool click 1
+  # Moved onto the button in two steps, so that it sees the pointer arrive before the click.
+  x xdotool mousemove --window "$question" 200 $(( HEIGHT - 200 + 150 )); sleep 0.3
+  x xdotool mousemove --window "$question" 205 $(( HEIGHT - 200 + 156 )); sleep 0.3
+  x xdotool click 1
 else
   say "FAILED: no quit question after SIGTERM with an unsaved edit"; fail=1
   kill -TERM "$editor_pid" 2>/dev/null || true
