@@ -9,7 +9,7 @@ namespace vemo::assignmenttest
 {
 namespace
 {
-using Display = PageTest;
+using AssignmentDisplay = PageTest;
 
 bool posted (const std::vector<Post>& posts, const Post& p)
 {
@@ -17,7 +17,7 @@ bool posted (const std::vector<Post>& posts, const Post& p)
 }
 
 // The editor for each pad type, the pedal and each encoder type: what is shown and enabled.
-TEST_F (Display, ShowsTheEditorOfEachTypeWithItsCaptionsListsAndValues)
+TEST_F (AssignmentDisplay, ShowsTheEditorOfEachTypeWithItsCaptionsListsAndValues)
 {
     struct Expect
     {
@@ -92,7 +92,7 @@ TEST_F (Display, ShowsTheEditorOfEachTypeWithItsCaptionsListsAndValues)
     }
 }
 
-TEST_F (Display, ProgramModeDecidesWhichProgramListsAreEnabled)
+TEST_F (AssignmentDisplay, ProgramModeDecidesWhichProgramListsAreEnabled)
 {
     at (padByte (0, 0, 12)) = padProgramChange;
     at (padByte (0, 0, 7)) = pcInc;
@@ -113,7 +113,7 @@ TEST_F (Display, ProgramModeDecidesWhichProgramListsAreEnabled)
     EXPECT_FALSE (page->bankLsbList().isEnabled());
 }
 
-TEST_F (Display, ThePadGridIsTheControllersAndInfoTextsFollowTheBank)
+TEST_F (AssignmentDisplay, ThePadGridIsTheControllersAndInfoTextsFollowTheBank)
 {
     page->setSize (1000, 660);
     // Pads 13..16 on the top row, 1..4 at the bottom, numbers rising to the right.
@@ -145,7 +145,7 @@ TEST_F (Display, ThePadGridIsTheControllersAndInfoTextsFollowTheBank)
     EXPECT_EQ (at (padByte (0, 6, 1)), bankZeroNote) << "pad 7 of bank 0 untouched";
 }
 
-TEST_F (Display, LayoutScalesWithThePage)
+TEST_F (AssignmentDisplay, LayoutScalesWithThePage)
 {
     page->setSize (1000, 660);
     const auto small = page->padButton (15).getBounds();
@@ -163,7 +163,7 @@ TEST_F (Display, LayoutScalesWithThePage)
         }
 }
 
-TEST_F (Display, FixedTextsAndChoices)
+TEST_F (AssignmentDisplay, FixedTextsAndChoices)
 {
     EXPECT_EQ (page->pedalCaption().getText(), "Pedal");
     EXPECT_EQ (page->pedalNote().getText(), "This pedal is common for all scenes");
@@ -213,9 +213,9 @@ TEST_F (Display, FixedTextsAndChoices)
 }
 
 // The edit table: each list writes one byte of the selected control and sends the scene.
-using Edits = PageTest;
+using AssignmentEdits = PageTest;
 
-TEST_F (Edits, EachListWritesItsByteAndSendsTheShownScene)
+TEST_F (AssignmentEdits, EachListWritesItsByteAndSendsTheShownScene)
 {
     struct Case
     {
@@ -275,7 +275,7 @@ TEST_F (Edits, EachListWritesItsByteAndSendsTheShownScene)
     }
 }
 
-TEST_F (Edits, ThePedalsEditorWritesOnlyThePedal)
+TEST_F (AssignmentEdits, ThePedalsEditorWritesOnlyThePedal)
 {
     click (page->pedalPicture());
     choose (page->padTypeList(), padMidiCc);
@@ -287,7 +287,7 @@ TEST_F (Edits, ThePedalsEditorWritesOnlyThePedal)
     EXPECT_TRUE (page->pedalInfo().getText().contains ("Relatively"));
 }
 
-TEST_F (Edits, NoteToggleAftertouchAndSyncSwitches)
+TEST_F (AssignmentEdits, NoteToggleAftertouchAndSyncSwitches)
 {
     click (page->noteToggleSwitch());
     EXPECT_EQ (at (sceneControl67Offset + 0), 1);
@@ -307,7 +307,7 @@ TEST_F (Edits, NoteToggleAftertouchAndSyncSwitches)
     EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 0, 0, 0 } })) << "b carries Sync";
 }
 
-TEST_F (Edits, NothingIsEditedWhileTheQuitQuestionShows)
+TEST_F (AssignmentEdits, NothingIsEditedWhileTheQuitQuestionShows)
 {
     quitQuestionShowing = 1;
     const auto before = ConfigImage();
@@ -318,7 +318,7 @@ TEST_F (Edits, NothingIsEditedWhileTheQuitQuestionShows)
 
 // A regression: start-up's one-time change handling of every list used to write the first
 // entry of lists that are not shown (here the controller list) into the pad's note.
-TEST_F (Edits, StartingThePageChangesNothingInTheImage)
+TEST_F (AssignmentEdits, StartingThePageChangesNothingInTheImage)
 {
     page.reset();
     drain();
@@ -334,9 +334,9 @@ TEST_F (Edits, StartingThePageChangesNothingInTheImage)
 }
 
 // Banks, scenes and the bank mode.
-using Banks = PageTest;
+using AssignmentBanks = PageTest;
 
-TEST_F (Banks, PadAndEncoderBankIndicatorsStepThroughTheBanks)
+TEST_F (AssignmentBanks, PadAndEncoderBankIndicatorsStepThroughTheBanks)
 {
     for (int expected : { 1, 2, 0 })
     {
@@ -361,7 +361,7 @@ TEST_F (Banks, PadAndEncoderBankIndicatorsStepThroughTheBanks)
     EXPECT_TRUE (page->encoderInfo (0).getText().endsWith ("13"));
 }
 
-TEST_F (Banks, ChoosingASceneInSceneBankTwoSendsItAtOnceAndAfterOneTick)
+TEST_F (AssignmentBanks, ChoosingASceneInSceneBankTwoSendsItAtOnceAndAfterOneTick)
 {
     click (page->sceneBankIndicator (0));
     click (page->sceneBankIndicator (1));
@@ -388,7 +388,7 @@ TEST_F (Banks, ChoosingASceneInSceneBankTwoSendsItAtOnceAndAfterOneTick)
     EXPECT_EQ (recorder.take(), (std::vector<Post> { { 102, 0, 0, 0 } }));
 }
 
-TEST_F (Banks, WithoutSyncTheControllerIsNotToldTheScene)
+TEST_F (AssignmentBanks, WithoutSyncTheControllerIsNotToldTheScene)
 {
     click (page->syncSwitch());
     recorder.take();
@@ -398,7 +398,7 @@ TEST_F (Banks, WithoutSyncTheControllerIsNotToldTheScene)
     EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 18, 0, 0 } }));
 }
 
-TEST_F (Banks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves)
+TEST_F (AssignmentBanks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves)
 {
     click (page->sceneBankIndicator (0));
     choose (page->sceneList(), 3); // scene 19, bank 1
@@ -412,9 +412,9 @@ TEST_F (Banks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves)
 }
 
 // Undo and redo.
-using History = PageTest;
+using AssignmentHistory = PageTest;
 
-TEST_F (History, UndoRestoresValuesAndSelectionRedoReturns)
+TEST_F (AssignmentHistory, UndoRestoresValuesAndSelectionRedoReturns)
 {
     click (page->padPicture (0));
     choose (page->noteList(), 40);
@@ -443,7 +443,7 @@ TEST_F (History, UndoRestoresValuesAndSelectionRedoReturns)
     EXPECT_FALSE (page->redoButton().isEnabled()) << "at the top";
 }
 
-TEST_F (History, UndoStopsAtTheFirstSnapshotAndStaysDisabledUntilANewOne)
+TEST_F (AssignmentHistory, UndoStopsAtTheFirstSnapshotAndStaysDisabledUntilANewOne)
 {
     choose (page->noteList(), 10);
     tick();
@@ -457,7 +457,7 @@ TEST_F (History, UndoStopsAtTheFirstSnapshotAndStaysDisabledUntilANewOne)
     EXPECT_TRUE (page->undoButton().isEnabled());
 }
 
-TEST_F (History, SeveralUndosGoBackSeveralSteps)
+TEST_F (AssignmentHistory, SeveralUndosGoBackSeveralSteps)
 {
     for (int note : { 20, 21, 22, 23 })
         choose (page->noteList(), note);
@@ -471,7 +471,7 @@ TEST_F (History, SeveralUndosGoBackSeveralSteps)
     }
 }
 
-TEST_F (History, UndoingASceneChangeKeepsRedo)
+TEST_F (AssignmentHistory, UndoingASceneChangeKeepsRedo)
 {
     choose (page->noteList(), 30);
     choose (page->sceneList(), 3);
@@ -486,7 +486,7 @@ TEST_F (History, UndoingASceneChangeKeepsRedo)
     EXPECT_EQ (page->getScene(), 3);
 }
 
-TEST_F (History, KeysDoWhatTheButtonsDoOnlyWhileEnabled)
+TEST_F (AssignmentHistory, KeysDoWhatTheButtonsDoOnlyWhileEnabled)
 {
     const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::commandModifier, 0);
     const juce::KeyPress ctrlShiftZ ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
@@ -518,9 +518,9 @@ TEST_F (History, KeysDoWhatTheButtonsDoOnlyWhileEnabled)
 }
 
 // Saving and reloading.
-using Saving = PageTest;
+using AssignmentSaving = PageTest;
 
-TEST_F (Saving, SaveCountsDownTwoSecondsThenReturnsWithItsSecondText)
+TEST_F (AssignmentSaving, SaveCountsDownTwoSecondsThenReturnsWithItsSecondText)
 {
     choose (page->sceneList(), 2);
     at (padByte (2, 0, 1)) = 99;
@@ -539,7 +539,7 @@ TEST_F (Saving, SaveCountsDownTwoSecondsThenReturnsWithItsSecondText)
     EXPECT_TRUE (page->saveButton().isEnabled());
 }
 
-TEST_F (Saving, ConfigurationReceivedRestartsTheHistoryAndShowsTheControllersScene)
+TEST_F (AssignmentSaving, ConfigurationReceivedRestartsTheHistoryAndShowsTheControllersScene)
 {
     choose (page->noteList(), 70);
     choose (page->noteList(), 71);
@@ -566,7 +566,7 @@ TEST_F (Saving, ConfigurationReceivedRestartsTheHistoryAndShowsTheControllersSce
     EXPECT_TRUE (posted (posts, { 75, 20, 0, 0 }));
 }
 
-TEST_F (Saving, TouchedControlsAreSelected)
+TEST_F (AssignmentSaving, TouchedControlsAreSelected)
 {
     click (page->encoderBankIndicator (0)); // encoder bank 1
     event (93, 22);
@@ -585,9 +585,9 @@ TEST_F (Saving, TouchedControlsAreSelected)
 }
 
 // State bytes from a file or a dump are untrusted: none may select past the last record or scene.
-using UntrustedState = PageTest;
+using AssignmentUntrustedState = PageTest;
 
-TEST_F (UntrustedState, BadStateBytesNeverReachPastTheLastSceneOrControl)
+TEST_F (AssignmentUntrustedState, BadStateBytesNeverReachPastTheLastSceneOrControl)
 {
     struct Case
     {
@@ -655,7 +655,7 @@ TEST_F (UntrustedState, BadStateBytesNeverReachPastTheLastSceneOrControl)
 }
 
 // Chosen safe values: a bad current scene shows scene 1, a bad pad bank bank 1, a bad selection pad 1.
-TEST_F (UntrustedState, OutOfRangeValuesFallBackToTheFirstSceneBankAndPad)
+TEST_F (AssignmentUntrustedState, OutOfRangeValuesFallBackToTheFirstSceneBankAndPad)
 {
     page.reset();
     drain();

@@ -9,7 +9,7 @@ namespace
 // Pictures of the page in its main states, rendered headless at the size the frame gives it.
 // They stay in the build folder for people to look at; the checks here only catch a page that
 // did not draw or does not mark the selected control.
-class Screenshots : public PageTest
+class AssignmentScreenshots : public PageTest
 {
 protected:
     void SetUp() override
@@ -51,7 +51,7 @@ protected:
     MyStyle style;
 };
 
-TEST_F (Screenshots, EachKindOfControlSelected)
+TEST_F (AssignmentScreenshots, EachKindOfControlSelected)
 {
     // Pads of every type, so the info texts show what each looks like.
     const int types[] = { padNote, padMidiCc, padProgramChange, padMmc };
