@@ -231,6 +231,9 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::fullSave:
+            // The save ends by selecting the editor's current scene; a selection pending from an
+            // earlier scene store must not follow it.
+            dropPendingSceneSelection();
             transfer.startFullSave (p1);
             return;
 
@@ -274,6 +277,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::allScenes:
+            dropPendingSceneSelection();
             transfer.startAllScenes();
             return;
 
@@ -392,8 +396,15 @@ void MsgProcessingCenter::handleFirmwareReply (const Received& r)
                        r.payload[0], r.payload[1]);
         return;
     }
+    const bool passRunning = programmer.waitingForReply();
     if (programmer.handleReply (r.firmwareCode, r.payload.data(), r.payloadSize))
+    {
         silentTicks = 0;
+        // The command time-out guards the wait for the controller to get ready; once a pass has
+        // started, the acknowledgement watchdog guards it.
+        if (! passRunning)
+            commandTimeout = 0;
+    }
 }
 
 //==============================================================================
@@ -523,7 +534,10 @@ void MsgProcessingCenter::runClosingStep()
     {
         case 299: sendParameter (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])); break;
         case 200: sendParameter (padBankSubCommand, synced[padBankOffset]); break;
-        case 100: transfer.startSingleScene (0); break;
+        case 100:
+            dropPendingSceneSelection();
+            transfer.startSingleScene (0);
+            break;
         case 1: sendParameter (encoderBankSubCommand, synced[encoderBankOffset]); break;
         case 0: postEvent (event::transferFinished, transfer.state().saveArgument, 0, 1); break;
         default: break;
@@ -543,6 +557,7 @@ void MsgProcessingCenter::checkUsbPresence()
             // Pulled out while loading: the next plug-in must read the configuration again.
             handshakeSent = false;
             commitCountdown = 0;
+            endPendingWork();
         }
         postEvent (event::usb, 1);
         SyncedImage() = ConfigImage();
@@ -610,6 +625,8 @@ void MsgProcessingCenter::deviceLost()
     portManager.forgetOutputs();
     postEvent (event::linkReset, 0, 1, 0);
     SyncedImage() = ConfigImage();
+    // Nothing the lost controller was to acknowledge or receive may resume on the next one.
+    endPendingWork();
     deviceInBootMode = 0;
     curveRequestSkips = 0;
     commitCountdown = 0;
@@ -628,6 +645,30 @@ void MsgProcessingCenter::allScenesChainWritten() { closingCountdown = closingTi
 
 void MsgProcessingCenter::singleSceneWritten()
 {
-    if (sceneSelectPending != 0)
+    // The closing phase's rewrite of scene 0 is part of the all-scenes write, which leaves the
+    // controller on the editor's current scene.
+    if (sceneSelectPending != 0 && closingCountdown == 0)
         sceneSelectCountdown = sceneSelectTicks;
+}
+
+void MsgProcessingCenter::dropPendingSceneSelection()
+{
+    sceneSelectPending = 0;
+    sceneSelectCountdown = 0;
+}
+
+void MsgProcessingCenter::endPendingWork()
+{
+    transfer.abandonAll();
+    closingCountdown = 0;
+    delayedCurveCountdown = 0;
+    dropPendingSceneSelection();
+    silentTicks = 0;
+    // While the controller restarts into its boot loader its ports go away on purpose: the wait
+    // for the boot loader keeps its time-out.
+    if (! inFirmwareUpdateMode())
+    {
+        programmer.abandon();
+        commandTimeout = 0;
+    }
 }

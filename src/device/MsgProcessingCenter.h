@@ -115,6 +115,7 @@ public:
     int commandTimeoutTicks() const { return commandTimeout; }
     int commitCountdownTicks() const { return commitCountdown; }
     int closingCountdownTicks() const { return closingCountdown; }
+    int pendingSceneSelection() const { return sceneSelectPending; }
     int ticksWithoutAcknowledgement() const { return silentTicks; }
     int monitorModeSent() const { return monitorMode; }
     const vemo::TransferEngine& transfers() const { return transfer; }
@@ -156,6 +157,9 @@ private:
     void deviceLost();
     void watchAcknowledgements();
     void abandonWaitingTransfers();
+    // Ends every transfer and every pending step (the controller is gone).
+    void endPendingWork();
+    void dropPendingSceneSelection();
     void sendParameter (int subCommand, int value);
 
     juce::MessageListener* eventTarget;

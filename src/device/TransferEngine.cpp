@@ -41,8 +41,15 @@ TransferEngine::TransferEngine (Link& linkIn, const ImageBytes& configIn, const 
 {
 }
 
+bool TransferEngine::send (const SysexMessage& message)
+{
+    s.messageOut = link.sendToDevice (message);
+    return s.messageOut;
+}
+
 void TransferEngine::acknowledge (int byte6, int byte7)
 {
+    s.messageOut = false;
     if (s.storeAfterSceneStore)
     {
         s.storeAfterSceneStore = false;
@@ -57,7 +64,7 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     if (s.curveStoreState == 2)
     {
         s.curveStoreState = 0;
-        link.sendToDevice (curveStoreMessage (s.curveStoreCurve));
+        send (curveStoreMessage (s.curveStoreCurve));
     }
     if (s.curvePart != 0 || s.allCurves)
     {
@@ -101,7 +108,7 @@ void TransferEngine::sceneStep()
     const int n = s.control;
     if (n <= proto::pedalControl)
     {
-        link.sendToDevice (buildSceneRecordMessage (config, s.scene, n));
+        send (buildSceneRecordMessage (config, s.scene, n));
         ++s.control;
         if (n < proto::pedalControl || s.fullSave)
             return;
@@ -130,7 +137,7 @@ void TransferEngine::sceneStep()
     }
     if (n == sceneStoreControl && s.fullSave)
     {
-        link.sendToDevice (sceneStoreMessage (s.scene));
+        send (sceneStoreMessage (s.scene));
         ++s.scene;
         s.control = 0;
         s.sceneInProgress = true;
@@ -144,7 +151,7 @@ void TransferEngine::sceneStep()
 
 void TransferEngine::curveStep()
 {
-    link.sendToDevice (buildCurveDataMessage (config, s.curve, s.curvePart));
+    send (buildCurveDataMessage (config, s.curve, s.curvePart));
     ++s.curvePart;
     if (s.curvePart < proto::curveParts)
         return;
@@ -174,7 +181,7 @@ void TransferEngine::curveStep()
 
 bool TransferEngine::parameterStep (int& step, int lastStep, int (*subCommandOf) (int))
 {
-    if (step > lastStep || ! link.sendToDevice (buildParameterMessage (config, subCommandOf (step))))
+    if (step > lastStep || ! send (buildParameterMessage (config, subCommandOf (step))))
         return false;
     if (step < lastStep)
     {
@@ -223,12 +230,12 @@ void TransferEngine::fullSaveStep()
     }
     else if (step < fullSaveSceneSelectStep)
     {
-        link.sendToDevice (curveStoreMessage (step - fullSaveFirstCurveStoreStep));
+        send (curveStoreMessage (step - fullSaveFirstCurveStoreStep));
         ++s.fullSaveStep;
     }
     else if (step == fullSaveSceneSelectStep)
     {
-        link.sendToDevice (buildParameterValueMessage (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])));
+        send (buildParameterValueMessage (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])));
         s.fullSaveStep = fullSaveLastStep;
     }
     else
@@ -250,7 +257,7 @@ void TransferEngine::saveScene (int scene)
 {
     s.scene = scene;
     s.control = 0;
-    link.sendToDevice (sceneStoreMessage (scene));
+    send (sceneStoreMessage (scene));
     s.storeAfterSceneStore = true;
 }
 
@@ -270,7 +277,7 @@ void TransferEngine::stepGlobalParameters() { globalStep(); }
 
 void TransferEngine::stepRepeatParameters() { repeatStep(); }
 
-void TransferEngine::sendStoreCommand() { link.sendToDevice (buildCommand (proto::storeCommand)); }
+void TransferEngine::sendStoreCommand() { send (buildCommand (proto::storeCommand)); }
 
 void TransferEngine::startFullSave (int saveArgument)
 {
@@ -297,6 +304,11 @@ void TransferEngine::startAllScenes()
 }
 
 bool TransferEngine::waitingForAcknowledgement() const
+{
+    return s.messageOut && transferPending();
+}
+
+bool TransferEngine::transferPending() const
 {
     return s.storeAfterSceneStore || s.fullSaveStep != 0 || s.curveStoreState == 2
         || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain

@@ -51,6 +51,10 @@ public:
         int fullSaveStep = 0;       // 1..56 while a full save runs
         bool fullSave = false;
         int saveArgument = 0;
+
+        // The last message of a transfer went out: its acknowledgement is awaited. A message that
+        // could not be sent leaves nothing to acknowledge.
+        bool messageOut = false;
     };
 
     static constexpr int lastGlobalStep = 75;
@@ -73,8 +77,12 @@ public:
     void startFullSave (int saveArgument);
     void startAllScenes();
 
-    // A transfer would advance on the next acknowledgement: the engine is waiting for one.
+    // A transfer would advance on the next acknowledgement and its last message went out: the
+    // engine is waiting for one.
     bool waitingForAcknowledgement() const;
+    // Some transfer would advance on the next acknowledgement, whether or not its last message
+    // could be sent.
+    bool transferPending() const;
 
     // Forgets every running transfer (its acknowledgement will not come).
     void abandonAll();
@@ -95,6 +103,8 @@ private:
     void fullSaveStep();
     // Without an established connection a transfer stops where it is: true when it did.
     bool abandonedWithoutConnection();
+    // Every message of a transfer goes out here, so that the engine knows whether one is out.
+    bool send (const SysexMessage& message);
 
     Link& link;
     const ImageBytes& config;

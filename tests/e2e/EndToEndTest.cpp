@@ -193,9 +193,10 @@ TEST_F (EndToEnd, UnpluggingDuringAFullSave)
     rig.tick();
     EXPECT_TRUE (rig.events.has ({ 0, 0, 0, 0 }));
     EXPECT_TRUE (rig.events.has ({ 61, 0, 1, 0 }));
-    // The save cannot finish: it times out instead of waiting for ever.
-    ASSERT_TRUE (rig.tickUntil ({ 89, 0, 0, 0 }, 400));
-    EXPECT_FALSE (rig.link->transfers().waitingForAcknowledgement());
+    // The save ended with the controller: nothing waits, and no time-out follows while it is away.
+    EXPECT_FALSE (rig.link->transfers().transferPending());
+    rig.tick (600);
+    EXPECT_EQ (rig.events.count (89), 0);
     EXPECT_EQ (rig.events.count (77), 0);
 
     // Plugged in again, the link reads it and the old save does not resume.
@@ -262,6 +263,51 @@ TEST_F (EndToEnd, AllScenesWriteEndsWithItsClosingPhase)
     // Everything the chain carries is in the controller's working settings.
     const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
     EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
+}
+
+TEST_F (EndToEnd, AllScenesWriteSurvivesALostAcknowledgementInItsClosingPhase)
+{
+    // Acknowledgements of the closing phase, counted from its start: 1 the scene selection
+    // (tick 299), 2 the pad bank (200), 3..71 the rewrite of scene 0 (100), 72 the encoder bank (1).
+    struct Case
+    {
+        const char* what;
+        int lost;
+    };
+    for (auto c : { Case { "scene selection", 1 }, Case { "pad bank", 2 }, Case { "first record of scene 0", 3 },
+                    Case { "a record in the middle of scene 0", 40 }, Case { "pedal record of scene 0", 71 },
+                    Case { "encoder bank", 72 } })
+    {
+        SCOPED_TRACE (c.what);
+        if (! rig.link->isConnectionEstablished())
+        {
+            ASSERT_TRUE (rig.connect());
+        }
+        ConfigImage() = randomWireImage ((std::uint32_t) c.lost);
+        SyncedImage()[currentSceneOffset] = 7;
+        SyncedImage()[padBankOffset] = 2;
+        SyncedImage()[encoderBankOffset] = 1;
+        rig.events.clear();
+        rig.request (97);
+        ASSERT_EQ (rig.link->closingCountdownTicks(), 300);
+
+        rig.controller().dropAcknowledgement (c.lost);
+        rig.tick (300);
+        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 1 } }));
+        // A record whose acknowledgement was lost is sent on by the next acknowledgement that
+        // comes (the encoder bank's at the latest); nothing is left waiting and nothing times out.
+        rig.tick (2);
+        EXPECT_FALSE (rig.link->transfers().transferPending());
+        rig.tick (MsgProcessingCenter::acknowledgeTimeoutTicks);
+        EXPECT_EQ (rig.events.count (89), 0);
+
+        const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
+        EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
+        const auto settings = rig.controller().settings (VirtualController::Memory::working);
+        EXPECT_EQ (settings.currentScene(), 7);
+        EXPECT_EQ (settings.params[9], 2);  // pad bank
+        EXPECT_EQ (settings.params[10], 1); // encoder bank
+    }
 }
 
 TEST_F (EndToEnd, NothingIsLostWritingAndReadingBack)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vemo;
 using namespace vemo::linktest;
 
@@ -65,6 +67,43 @@ protected:
     {
         auto s = sent();
         return s.empty() ? Bytes {} : s.back();
+    }
+
+    // The controller's acknowledgement of the last message sent; a parameter message is echoed.
+    void acknowledgeLast()
+    {
+        const auto last = lastSent();
+        if (last.size() == 9 && last[4] == 0x30 && last[5] == 0x00)
+            fromController ({ 0xF0, 0x00, 0x20, 0x54, 0x30, 0x7C, last[6], last[7], 0xF7 });
+        else
+            fromController (acknowledgement);
+    }
+
+    // Acknowledges until no transfer waits any more; the number of acknowledgements.
+    int acknowledgeWhileWaiting (int limit = 10000)
+    {
+        int n = 0;
+        for (; n < limit && link->transfers().waitingForAcknowledgement(); ++n)
+            acknowledgeLast();
+        return n;
+    }
+
+    // The first requests 74 (two) and 41 (one) after start-up are ignored.
+    void passIgnoredSceneRequests()
+    {
+        link->handleRequest (74, 0);
+        link->handleRequest (74, 0);
+        link->handleRequest (41, 0);
+        midi.clearSent();
+    }
+
+    std::vector<Bytes> sceneSelectionsSent() const
+    {
+        std::vector<Bytes> out;
+        for (auto& m : sent())
+            if (m.size() == 9 && m[4] == 0x30 && m[5] == 0x00 && m[6] == 0x08)
+                out.push_back (m);
+        return out;
     }
 
     void connect()
@@ -496,5 +535,171 @@ TEST_F (Supervisor, StalledTransferTimesOutAndIsAbandoned)
     ticks (1000);
     EXPECT_EQ (events.count (89), 1);
     EXPECT_EQ (events.count (77), 0);
+}
+
+TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        { "full save, 100 messages acknowledged", [this] {
+             link->handleRequest (66, 1);
+             for (int i = 0; i < 100; ++i)
+                 acknowledgeLast();
+         } },
+        { "closing phase of an all-scenes write", [this] {
+             link->handleRequest (97);
+             acknowledgeWhileWaiting();
+             ticks (50);
+             ASSERT_GT (link->closingCountdownTicks(), 0);
+         } },
+        { "scene store waiting for its store command", [this] {
+             passIgnoredSceneRequests();
+             link->handleRequest (41, 5, 0, 1);
+         } },
+        { "curve scheduled ten ticks ahead", [this] {
+             link->handleRequest (39, 0, 1); // the first is ignored
+             link->handleRequest (39, 2, 0);
+         } },
+        { "curve with its store command to follow", [this] {
+             link->handleRequest (39, 0, 1);
+             link->handleRequest (39, 1, 1);
+         } },
+        { "factory reset waiting for the controller", [this] { link->handleRequest (60, 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TearDown();
+        midi.removeAllPorts();
+        events.clear();
+        SetUp();
+        connect();
+        c.start();
+
+        pullOut();
+        ticks (1);
+        EXPECT_TRUE (events.has ({ 0, 0, 0, 0 }));
+        EXPECT_TRUE (events.has ({ 61, 0, 1, 0 }));
+        EXPECT_FALSE (link->transfers().transferPending());
+        EXPECT_EQ (link->closingCountdownTicks(), 0);
+        EXPECT_EQ (link->commandTimeoutTicks(), 0);
+        EXPECT_EQ (link->pendingSceneSelection(), 0);
+        // Nothing finishes or times out while the controller is away.
+        ticks (600);
+        EXPECT_EQ (events.count (77), 0);
+        EXPECT_EQ (events.count (89), 0);
+
+        // Plugged in again, it is read afresh; the acknowledgements of what the commit sends
+        // resume nothing.
+        connect();
+        acknowledgeLast();
+        acknowledgeLast();
+        ticks (600);
+        EXPECT_EQ (sent(), std::vector<Bytes> {});
+        EXPECT_EQ (events.count (77), 0);
+        EXPECT_EQ (events.count (89), 0);
+    }
+}
+
+TEST_F (Supervisor, ASceneStoreLeavesNoSelectionForLaterTransfers)
+{
+    // Requests after the scene store; both must leave the controller on the editor's scene 3.
+    for (auto followers : { std::vector<int> { 97 }, std::vector<int> { 66, 97 } })
+    {
+        SCOPED_TRACE (followers.size() == 1 ? "all-scenes write" : "full save, then all-scenes write");
+        TearDown();
+        midi.removeAllPorts();
+        events.clear();
+        SetUp();
+        connect();
+        SyncedImage()[currentSceneOffset] = 3;
+        passIgnoredSceneRequests();
+        link->handleRequest (41, 20, 0, 1); // "Save To Vemo" of scene 21
+        acknowledgeWhileWaiting();
+        midi.clearSent();
+
+        for (int code : followers)
+        {
+            link->handleRequest (code);
+            EXPECT_EQ (link->pendingSceneSelection(), 0);
+            acknowledgeWhileWaiting();
+        }
+        ASSERT_EQ (link->closingCountdownTicks(), 300);
+        for (int i = 0; i < 400; ++i)
+        {
+            ticks (1);
+            acknowledgeWhileWaiting();
+        }
+        const auto scene4 = hex ("F0 00 20 54 30 00 08 04 F7");
+        EXPECT_EQ (sceneSelectionsSent(), std::vector<Bytes> (followers.size(), scene4));
+        EXPECT_EQ (events.withCode (77).back(), (Event { 77, 0, 0, 1 }));
+    }
+}
+
+TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
+{
+    connect();
+    link->handleRequest (53, 2);
+    ASSERT_EQ (link->commandTimeoutTicks(), 400);
+    // The controller restarts into its boot loader, whose port shows up late.
+    midi.removePort (in);
+    midi.removePort (out);
+    ticks (250);
+    in = midi.addInput ("boot_Vemo MIDI 1");
+    out = midi.addOutput ("boot_Vemo MIDI 1");
+    ticks (1);
+    ASSERT_TRUE (events.has ({ 95, 0, 0, 0 }));
+    ASSERT_EQ (lastSent(), hex ("F0 00 20 54 29 03 F7"));
+
+    fromController (hex ("F0 00 20 54 29 03 F7"));
+    ASSERT_EQ (lastSent().size(), 42u); // block 0
+    // The first block takes long to be acknowledged, past the command time-out of the request.
+    ticks (200);
+    fromController (hex ("F0 00 20 54 29 05 F7"));
+    EXPECT_EQ (events.count (89), 0);
+    ASSERT_EQ (lastSent().size(), 42u);
+    EXPECT_EQ (lastSent()[5], 0x05);
+    EXPECT_EQ (lastSent()[7], 1) << "block 1 follows";
+    EXPECT_EQ (link->firmware().currentPass(), FirmwareProgrammer::Pass::mainProgram);
+
+    // From now on the pass's own watchdog decides.
+    ticks (MsgProcessingCenter::acknowledgeTimeoutTicks - 1);
+    EXPECT_EQ (events.count (89), 0);
+    ticks (1);
+    EXPECT_EQ (events.count (89), 1);
+}
+
+TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
+{
+    connect();
+    passIgnoredSceneRequests();
+    link->handleRequest (39, 0, 1); // the first curve request is ignored
+    // The controller's output goes while it stays on the USB bus.
+    pullOut();
+    usb.paths = "usb#vid_2fc6&pid_0036#1-2";
+    ticks (1);
+    ASSERT_EQ (link->ports().deviceOutput(), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        int code, p1, p2, p3;
+    };
+    // The all-scenes write last: while it is pending, scene requests are ignored.
+    for (auto c : { Case { "scene store", 41, 5, 0, 1 }, Case { "scene", 41, 6, 0, 0 }, Case { "curve", 39, 1, 1, 0 },
+                    Case { "full save", 66, 0, 0, 0 }, Case { "all scenes", 97, 0, 0, 0 } })
+    {
+        SCOPED_TRACE (c.what);
+        link->handleRequest (c.code, c.p1, c.p2, c.p3);
+        EXPECT_TRUE (link->transfers().transferPending());
+        EXPECT_FALSE (link->transfers().waitingForAcknowledgement());
+        ticks (MsgProcessingCenter::acknowledgeTimeoutTicks + 10);
+        EXPECT_EQ (events.count (89), 0);
+    }
+    EXPECT_EQ (busyWarnings, 1);
 }
 } // namespace
