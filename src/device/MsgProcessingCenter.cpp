@@ -111,7 +111,10 @@ bool MsgProcessingCenter::sendToDevice (const SysexMessage& message)
 {
     if (message.empty())
         return false;
-    return portManager.sendToDevice (message);
+    const bool sent = portManager.sendToDevice (message);
+    if (! sent && hooks.messageNotSent)
+        hooks.messageNotSent();
+    return sent;
 }
 
 void MsgProcessingCenter::sendParameter (int subCommand, int value)

@@ -77,6 +77,9 @@ public:
         std::function<void()> showThruLostDialog;  // the modal "MIDI thru lost" question
         // Called with every event as it is posted to the event target, on the message thread.
         std::function<void (int code, int p1, int p2, int p3)> eventPosted;
+        // A message for the controller could not be sent (its output is gone or busy): whatever
+        // waits for its acknowledgement waits in vain.
+        std::function<void()> messageNotSent;
     };
 
     // How received MIDI reaches the handler. `posted` copies each message on the input's thread

@@ -33,6 +33,7 @@ MsgProcessingCenter::Hooks desktopHooks (MainComponent& frame)
         if (frame.showThruLostDialog)
             frame.showThruLostDialog();
     };
+    hooks.messageNotSent = [&frame] { frame.controllerMessageNotSent(); };
     return hooks;
 }
 } // namespace
@@ -327,6 +328,13 @@ juce::MessageListener* MainComponent::listenerFor (Destination to)
         case Destination::dialog: return &dialog;
     }
     return nullptr;
+}
+
+void MainComponent::controllerMessageNotSent()
+{
+    // Nothing that was not sent is acknowledged: the save asked for at quit cannot go on.
+    if (quitSaveRunning)
+        endQuitSave (0, 0);
 }
 
 void MainComponent::endQuitSave (int p2, int p3)

@@ -100,6 +100,8 @@ public:
     int getMonitorShown() const noexcept { return monitorShown; }
     int getFirmwareKind() const noexcept { return firmwareKind; }
     bool isQuitSaveRunning() const noexcept { return quitSaveRunning; }
+    // Called by the device link when a message for the controller could not be sent.
+    void controllerMessageNotSent();
 
 private:
     // The tab set, telling the frame when another tab is chosen.

@@ -275,5 +275,60 @@ TEST_F (QuitSave, YesDuringTheClosingPhaseOfAFileWriteWaitsForTheWholeSave)
     EXPECT_EQ (rig.controller().settings (VirtualController::Memory::stored).curves[2][(size_t) (255 - changedEntry)],
                changedByte());
 }
+
+// The controller's output gone while it stays on the USB bus: nothing the save at quit sends
+// goes out, so no acknowledgement and no time-out will come.
+class QuitSaveWithoutOutput : public FrameTest
+{
+protected:
+    QuitSaveWithoutOutput()
+    {
+        window.setContentNonOwned (&question, true);
+        window.enterModalState (false);
+    }
+
+    ~QuitSaveWithoutOutput() override
+    {
+        if (window.isCurrentlyModal (false))
+            window.exitModalState (0);
+        window.clearContentComponent();
+        drain();
+    }
+
+    void tick (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            frame->getDeviceLink().tick();
+            drain();
+        }
+    }
+
+    MemoryMidiPorts midi;
+    FakeUsbPresence usb;
+    FrameUnderTest frame { DevicePorts { midi, usb } };
+    alertDialog_Update question;
+    juce::DialogWindow window { "Confirmation", juce::Colour (0xFFF0FFFF), true, false };
+};
+
+TEST_F (QuitSaveWithoutOutput, TheQuestionClosesAtOnce)
+{
+    const auto in = midi.addInput ("Vemo MIDI 1");
+    const auto out = midi.addOutput ("Vemo MIDI 1");
+    usb.paths = "usb#vid_2fc6&pid_0036#1-2";
+    tick();
+    midi.inject (in, { 0xF0, 0x00, 0x20, 0x54, 0x30, 0x7F, 0xF7 }); // end of the dump
+    tick (5);
+    ASSERT_TRUE (frame->getDeviceLink().isConnectionEstablished());
+    midi.removePort (out);
+    tick();
+
+    ConfigImage()[curvesOffset] ^= 1;
+    question.buttonClicked (&question.getYesButton());
+    drain();
+    EXPECT_EQ (question.getCloseResult(), std::optional<int> (0));
+    EXPECT_FALSE (frame->isQuitSaveRunning());
+    EXPECT_EQ (frame.busyWarnings, 1);
+}
 } // namespace
 } // namespace vemo::frametest
