@@ -87,6 +87,7 @@ public:
     MsgProcessingCenter& getDeviceLink() noexcept { return deviceLink; }
     juce::TabbedComponent& getTabs() noexcept { return tabs; }
     tab0& getDevicePage() noexcept { return devicePage; }
+    tab1& getCurvesPage() noexcept { return curvesPage; }
     tab5& getHelpPage() noexcept { return helpPage; }
     tab2& getAssignmentPage() noexcept { return assignmentPage; }
     vemo::EventMonitor& getMonitor() noexcept { return monitor; }

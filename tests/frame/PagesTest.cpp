@@ -62,6 +62,9 @@ TEST (Pages, EachHasItsSizeAndTellsTheFrameAsItIsPainted)
         EXPECT_EQ (page->getHeight(), c.height);
         EXPECT_TRUE (juce::String (typeid (*page).name()).endsWith (c.className));
 
+        // What a page posts as it starts up (a first selection, say) is not what it paints.
+        drain();
+        frame.received.clear();
         juce::Image image (juce::Image::ARGB, c.width, c.height, true);
         {
             juce::Graphics g (image);

@@ -1,11 +1,12 @@
 #include "model/VelocityCurve.h"
 
-#include "ModelTestImages.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+
+#include "ModelTestImages.h"
 
 using namespace vemo;
 namespace cs = vemo::curvescreen;
@@ -121,7 +122,9 @@ TEST (VelocityCurve, ScreenMappingsAtTheEdgesOfTheArea)
         const bool used = cs::pressToCurve (c.px, c.py, w, h, p);
         EXPECT_EQ (used, c.used) << c.px << "," << c.py;
         if (c.used)
+        {
             EXPECT_EQ (p, c.point) << c.px << "," << c.py << " gave " << p.x << "," << p.y;
+        }
     }
 
     // Drags are not range checked: far outside gives values movePoint clamps or deletes on.

@@ -1,20 +1,441 @@
 #include "pages/curves/tab1.h"
 
+#include "app/QuitProcedure.h"
 #include "device/CustomMessage.h"
 #include "pages/PageBackground.h"
 
+namespace
+{
+const juce::Colour coral (0xFFFF7F50);
+const juce::Colour axisText (0xFF333333);
+
+juce::Rectangle<int> fraction (const juce::Component& page, float x, float y, float w, float h)
+{
+    const auto pw = (float) page.getWidth(), ph = (float) page.getHeight();
+    return juce::Rectangle<float> (x * pw, y * ph, w * pw, h * ph).toNearestInt();
+}
+
+// Where the curve area lies on the page, as fractions of its size.
+constexpr float areaX = 0.06f, areaY = 0.14f, areaW = 0.78f, areaH = 0.56f;
+constexpr float barsY = 0.815f, barsH = 0.11f, barSlot = areaW / (float) tab1::monitorBarCount;
+
+float fontFor (const juce::Component& page, float atWidth1000)
+{
+    return atWidth1000 * (float) page.getWidth() / 1000.0f;
+}
+} // namespace
+
 tab1::tab1 (juce::MessageListener* frame) : target (frame)
 {
+    setWantsKeyboardFocus (true);
+
+    editor.setCurve (&edited);
+    addAndMakeVisible (editor);
+    addChildComponent (drawing);
+
+    for (int i = 0; i < vemo::curveCount; ++i)
+        curveBox.addItem ("Dynamic Curve " + juce::String (i + 1), i + 1);
+    curveBox.addListener (this);
+    addAndMakeVisible (curveBox);
+
+    for (auto* b : { &saveButton, &undoButton, &redoButton, &resetButton, &drawButton, &cancelButton })
+    {
+        b->addListener (this);
+        b->setColour (juce::TextButton::buttonColourId, coral);
+        b->setColour (juce::TextButton::textColourOffId, juce::Colours::black);
+        addAndMakeVisible (*b);
+    }
+    cancelButton.setVisible (false);
+    undoButton.setEnabled (false);
+    redoButton.setEnabled (false);
+
+    addAndMakeVisible (testGroup);
+    for (auto* t : { &currentCurveButton, &originalCurveButton })
+    {
+        t->setRadioGroupId (1);
+        t->setClickingTogglesState (true);
+        t->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+        t->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+        t->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::black);
+        addAndMakeVisible (*t);
+    }
+    currentCurveButton.setToggleState (true, juce::dontSendNotification);
+    testGroup.setColour (juce::GroupComponent::textColourId, juce::Colours::black);
+    testGroup.setColour (juce::GroupComponent::outlineColourId, juce::Colours::black.withAlpha (0.4f));
+
+    for (auto* s : { &pointSlider, &valueSlider })
+    {
+        s->setSliderStyle (juce::Slider::LinearBarVertical);
+        s->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        s->setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF262A30));
+        s->addListener (this);
+        addAndMakeVisible (*s);
+    }
+    pointSlider.setRange (0.0, 255.0, 1.0);
+    pointSlider.setColour (juce::Slider::trackColourId, coral);
+    valueSlider.setRange (1.0, 127.0, 1.0);
+    showValueColour (1);
+
+    for (auto* l : { &xLabel, &yLabel })
+    {
+        l->setJustificationType (juce::Justification::centred);
+        l->setColour (juce::Label::textColourId, juce::Colours::black);
+        addAndMakeVisible (*l);
+    }
+    xLabel.setText ("X:0", juce::dontSendNotification);
+    yLabel.setText ("Y:1", juce::dontSendNotification);
+
+    for (auto& bar : monitorBars)
+    {
+        bar.setSliderStyle (juce::Slider::LinearBarVertical);
+        bar.setRange (0.0, 127.0, 1.0);
+        bar.setValue (0.0, juce::dontSendNotification);
+        // The velocity written on the bar: players read the number as much as the height.
+        bar.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 40, 16);
+        bar.setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF262A30));
+        // No number until the bar has shown a hit.
+        bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::transparentBlack);
+        bar.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (bar);
+    }
+
     setSize (1000, 700);
+    startTimer (200);
+    curveBox.setSelectedId (1, juce::sendNotificationAsync);
+}
+
+tab1::~tab1()
+{
+    stopTimer();
+    curveBox.removeListener (this);
+}
+
+juce::Colour tab1::valueColour (int value)
+{
+    if (value <= 64)
+        return juce::Colour (0xFF008000);
+    if (value <= 100)
+        return juce::Colour (0xFFFFFF00);
+    return juce::Colour (0xFFFF0000);
+}
+
+//==============================================================================
+void tab1::resized()
+{
+    curveBox.setBounds (fraction (*this, 0.04f, 0.03f, 0.20f, 0.06f));
+    saveButton.setBounds (fraction (*this, 0.26f, 0.03f, 0.13f, 0.06f));
+    undoButton.setBounds (fraction (*this, 0.41f, 0.03f, 0.08f, 0.06f));
+    redoButton.setBounds (fraction (*this, 0.50f, 0.03f, 0.08f, 0.06f));
+    resetButton.setBounds (fraction (*this, 0.59f, 0.03f, 0.08f, 0.06f));
+    testGroup.setBounds (fraction (*this, 0.70f, 0.005f, 0.27f, 0.115f));
+    currentCurveButton.setBounds (fraction (*this, 0.71f, 0.045f, 0.13f, 0.055f));
+    originalCurveButton.setBounds (fraction (*this, 0.84f, 0.045f, 0.13f, 0.055f));
+
+    const auto area = fraction (*this, areaX, areaY, areaW, areaH);
+    editor.setBounds (area);
+    drawing.setBounds (area);
+
+    drawButton.setBounds (fraction (*this, areaX, 0.745f, 0.26f, 0.055f));
+    cancelButton.setBounds (fraction (*this, areaX + 0.28f, 0.745f, 0.12f, 0.055f));
+
+    xLabel.setBounds (fraction (*this, 0.86f, 0.14f, 0.12f, 0.04f));
+    pointSlider.setBounds (fraction (*this, 0.895f, 0.185f, 0.05f, 0.24f));
+    yLabel.setBounds (fraction (*this, 0.86f, 0.44f, 0.12f, 0.04f));
+    valueSlider.setBounds (fraction (*this, 0.895f, 0.485f, 0.05f, 0.215f));
+
+    const auto labelFont = juce::Font (fontFor (*this, 18.0f));
+    xLabel.setFont (labelFont);
+    yLabel.setFont (labelFont);
+
+    for (int i = 0; i < monitorBarCount; ++i)
+    {
+        auto& bar = monitorBars[(size_t) i];
+        bar.setBounds (fraction (*this, areaX + barSlot * ((float) i + 0.15f), barsY, barSlot * 0.7f, barsH));
+        bar.setTextBoxStyle (juce::Slider::TextBoxBelow, true, bar.getWidth(), juce::roundToInt (fontFor (*this, 18.0f)));
+    }
 }
 
 void tab1::paint (juce::Graphics& g)
 {
     vemo::paintPageBackground (g, *this);
+
+    const auto area = fraction (*this, areaX, areaY, areaW, areaH);
+    const float small = fontFor (*this, 15.0f);
+    g.setColour (axisText);
+    g.setFont (juce::Font (small));
+
+    // The curve area's axes: input along the bottom, output up the left side, 1 to 127 each.
+    const int markW = juce::roundToInt (small * 2.5f), markH = juce::roundToInt (small * 1.3f);
+    g.drawText ("1", area.getX() - markW - 2, area.getBottom() - markH, markW, markH, juce::Justification::centredRight);
+    g.drawText ("127", area.getX() - markW - 2, area.getY(), markW, markH, juce::Justification::centredRight);
+    g.drawText ("1", area.getX(), area.getBottom() + 1, markW, markH, juce::Justification::centredLeft);
+    g.drawText ("127", area.getRight() - markW, area.getBottom() + 1, markW, markH, juce::Justification::centredRight);
+
+    g.setFont (juce::Font (fontFor (*this, 17.0f)));
+    g.drawText ("Input", area.getCentreX() - 100, area.getBottom() + 1, 200, markH, juce::Justification::centred);
+    {
+        // Read bottom to top beside the vertical axis.
+        juce::Graphics::ScopedSaveState state (g);
+        const auto c = juce::Point<float> ((float) area.getX() - small * 1.6f, (float) area.getCentreY());
+        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, c.x, c.y));
+        g.drawText ("Output", juce::Rectangle<float> (120.0f, (float) markH).withCentre (c), juce::Justification::centred);
+    }
+
+    const auto bars = fraction (*this, areaX, barsY + barsH + 0.005f, areaW, 0.045f);
+    g.drawText ("Velocity Monitor", bars, juce::Justification::centred);
+
     // Being shown: the page has its own velocity monitor, so the frame's monitor is off.
     vemo::post (target, 61, 0, 0, 0);
 }
 
-void tab1::handleMessage (const juce::Message&)
+//==============================================================================
+void tab1::handleMessage (const juce::Message& message)
 {
+    auto* m = dynamic_cast<const CCustomMessage*> (&message);
+    if (m == nullptr)
+        return;
+
+    switch (m->code)
+    {
+        case 30: reload(); break;
+        case 56: testVelocity (m->p1, m->p2, m->p3); break;
+        case 64:
+            // Unedited, the table keeps its full detail: its 33 points would only approximate it.
+            if (edited.points != vemo::sampleCurve (vemo::readCurveTable (vemo::ConfigImage(), curveIndex)).points)
+                writeEditedCurve();
+            vemo::post (target, 40, curveIndex, 0);
+            break;
+        case 85: showPoint (m->p1, m->p2, m->p3); break;
+        case 86:
+            pointSlider.setRange (0.0, (double) juce::jmax (1, m->p1 - 1), 1.0);
+            break;
+        default: break;
+    }
+}
+
+void tab1::writeEditedCurve()
+{
+    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, vemo::toCurveTable (vemo::rasterizeCurve (edited)));
+}
+
+void tab1::loadCurve (int curve)
+{
+    edited = vemo::sampleCurve (vemo::readCurveTable (vemo::SyncedImage(), curve));
+    editor.setCurveAndReference (&edited);
+    edited = vemo::sampleCurve (vemo::readCurveTable (vemo::ConfigImage(), curve));
+    editor.setCurve (&edited);
+    editor.setCurveIndex (curve);
+    editor.selectPoint (0);
+    const auto& first = edited.points.front();
+    showPoint (first.x, first.y, 0);
+}
+
+void tab1::reload()
+{
+    vemo::copyCurveTable (vemo::SyncedImage(), vemo::ConfigImage(), curveIndex);
+    loadCurve (curveIndex);
+    editor.restartHistory();
+    updateUndoRedo();
+}
+
+void tab1::selectCurve (int curve)
+{
+    curveIndex = juce::jlimit (0, vemo::curveCount - 1, curve);
+    vemo::post (target, 87, curveIndex);
+    loadCurve (curveIndex);
+    editor.restartHistory();
+    updateUndoRedo();
+}
+
+void tab1::showPoint (int x, int y, int index)
+{
+    pointSlider.setValue (index, juce::dontSendNotification);
+    valueSlider.setValue (y, juce::dontSendNotification);
+    xLabel.setText ("X:" + juce::String (x / 2), juce::dontSendNotification);
+    yLabel.setText ("Y:" + juce::String (y == 0 ? 1 : y), juce::dontSendNotification);
+    showValueColour ((int) valueSlider.getValue());
+    lastX = x;
+    lastY = y;
+}
+
+void tab1::showValueColour (int value)
+{
+    valueSlider.setColour (juce::Slider::trackColourId, valueColour (value));
+}
+
+//==============================================================================
+void tab1::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &curveBox || vemo::quitQuestionShowing != 0 || curveBox.getSelectedItemIndex() < 0)
+        return;
+    selectCurve (curveBox.getSelectedItemIndex());
+}
+
+void tab1::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &valueSlider)
+    {
+        const int value = (int) valueSlider.getValue();
+        const auto& selected = edited.points[(size_t) edited.selected];
+        editor.movePoint (selected.x, value);
+        editor.repaint();
+        pending = true;
+        yLabel.setText ("Y:" + juce::String (value), juce::dontSendNotification);
+        showValueColour (value);
+    }
+    else if (slider == &pointSlider)
+    {
+        editor.selectPoint ((int) pointSlider.getValue());
+    }
+}
+
+void tab1::buttonClicked (juce::Button* button)
+{
+    if (button == &saveButton)
+        save();
+    else if (button == &undoButton)
+        stepHistory (true);
+    else if (button == &redoButton)
+        stepHistory (false);
+    else if (button == &resetButton)
+        reset();
+    else if (button == &drawButton)
+        startDrawing();
+    else if (button == &cancelButton)
+        stopDrawing();
+}
+
+bool tab1::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown())
+        return false;
+    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (letter == 'z' && ! mods.isShiftDown())
+    {
+        if (undoButton.isEnabled())
+            stepHistory (true);
+        return true;
+    }
+    if ((letter == 'z' && mods.isShiftDown()) || letter == 'y')
+    {
+        if (redoButton.isEnabled())
+            stepHistory (false);
+        return true;
+    }
+    return false;
+}
+
+void tab1::save()
+{
+    writeEditedCurve();
+    vemo::copyCurveTable (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex);
+    vemo::post (target, 40, curveIndex, 1);
+    saveCountdown = saveCountdownTicks;
+    saveButton.setEnabled (false);
+    saveButton.setButtonText ("Saving...");
+}
+
+void tab1::stepHistory (bool back)
+{
+    if (back)
+        editor.undo();
+    else
+        editor.redo();
+    const auto& p = edited.points[(size_t) edited.selected];
+    showPoint (p.x, p.y, edited.selected);
+    updateUndoRedo();
+    writeEditedCurve();
+}
+
+void tab1::updateUndoRedo()
+{
+    undoButton.setEnabled (editor.getCursor() != 0);
+    redoButton.setEnabled (editor.getCursor() < editor.getNewest());
+}
+
+void tab1::reset()
+{
+    if (vemo::curveTablesEqual (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex))
+        return;
+    vemo::copyCurveTable (vemo::SyncedImage(), vemo::ConfigImage(), curveIndex);
+    loadCurve (curveIndex);
+    editor.commit (false);
+    updateUndoRedo();
+}
+
+void tab1::startDrawing()
+{
+    drawing.showInstruction();
+    drawing.setCurveIndex (curveBox.getSelectedItemIndex());
+    drawing.clearPath();
+    drawing.setVisible (true);
+    cancelButton.setVisible (true);
+    drawButton.setVisible (false);
+}
+
+void tab1::stopDrawing()
+{
+    drawButton.setVisible (true);
+    cancelButton.setVisible (false);
+    drawing.setVisible (false);
+    drawing.clearPath();
+}
+
+void tab1::takeDrawnCurve()
+{
+    drawing.clearDone();
+    stopDrawing();
+    const int curve = drawing.getCurveIndex();
+    vemo::post (target, 87, curve);
+    curveIndex = curve;
+    loadCurve (curve);
+    editor.commit (false);
+    updateUndoRedo();
+}
+
+void tab1::testVelocity (int a, int b, int note)
+{
+    const int index = vemo::velocityTestIndex (a, b);
+    if (index < 0)
+        return;
+
+    const int output = currentCurveButton.getToggleState()
+                           ? vemo::rasterizeCurve (edited)[(size_t) index]
+                           : vemo::readCurveTable (vemo::SyncedImage(), curveIndex)[(size_t) index];
+
+    monitorHistory[(size_t) monitorCount] = output;
+    for (int i = 0; i <= monitorCount; ++i)
+    {
+        auto& bar = monitorBars[(size_t) i];
+        bar.setValue (monitorHistory[(size_t) i], juce::dontSendNotification);
+        bar.setColour (juce::Slider::trackColourId, valueColour (monitorHistory[(size_t) i]));
+        bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
+    }
+    if (++monitorCount == monitorBarCount)
+    {
+        std::move (monitorHistory.begin() + 1, monitorHistory.end(), monitorHistory.begin());
+        monitorCount = monitorBarCount - 1;
+    }
+    vemo::post (target, 84, output, note);
+}
+
+void tab1::timerCallback()
+{
+    if (drawing.isDone())
+        takeDrawnCurve();
+
+    updateUndoRedo();
+
+    if (pending && ! valueSlider.isMouseOverOrDragging())
+    {
+        pending = false;
+        editor.commit (false);
+    }
+
+    if (saveCountdown > 0 && --saveCountdown == 0)
+    {
+        saveButton.setEnabled (true);
+        saveButton.setButtonText ("Save to Vemo ");
+    }
 }

@@ -2,19 +2,107 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/VelocityCurve.h"
+#include "pages/curves/CurveEdit.h"
+#include "pages/curves/DrawCur.h"
+
+#include <array>
+
 // The velocity curves page: the four curves, their editor and the velocity monitor.
-// Its events go to the page frame's message listener.
+// Its events go to the page frame's message listener. The edited curve travels to the controller
+// when the user leaves the page (event 64) and at once on "Save To Vemo".
 class tab1 : public juce::Component,
-             public juce::MessageListener
+             public juce::MessageListener,
+             public juce::Timer,
+             public juce::Button::Listener,
+             public juce::Slider::Listener,
+             public juce::ComboBox::Listener
 {
 public:
+    static constexpr int monitorBarCount = 12;
+    static constexpr int saveCountdownTicks = 10;
+
     explicit tab1 (juce::MessageListener* frame);
+    ~tab1() override;
 
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void handleMessage (const juce::Message& message) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // Parts, for tests.
+    CurveEdit& getEditor() noexcept { return editor; }
+    DrawCur& getDrawing() noexcept { return drawing; }
+    juce::ComboBox& getCurveBox() noexcept { return curveBox; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getUndoButton() noexcept { return undoButton; }
+    juce::TextButton& getRedoButton() noexcept { return redoButton; }
+    juce::TextButton& getResetButton() noexcept { return resetButton; }
+    juce::TextButton& getDrawButton() noexcept { return drawButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    juce::ToggleButton& getCurrentCurveButton() noexcept { return currentCurveButton; }
+    juce::ToggleButton& getOriginalCurveButton() noexcept { return originalCurveButton; }
+    juce::Slider& getPointSlider() noexcept { return pointSlider; }
+    juce::Slider& getValueSlider() noexcept { return valueSlider; }
+    juce::Label& getXLabel() noexcept { return xLabel; }
+    juce::Label& getYLabel() noexcept { return yLabel; }
+    juce::Slider& getMonitorBar (int i) { return monitorBars[(size_t) juce::jlimit (0, monitorBarCount - 1, i)]; }
+    const vemo::CurvePointList& getEditedList() const noexcept { return edited; }
+    int getCurveIndex() const noexcept { return curveIndex; }
+    int getMonitorCount() const noexcept { return monitorCount; }
+    bool isValueChangePending() const noexcept { return pending; }
+
+    // The value slider's bar colour for a velocity.
+    static juce::Colour valueColour (int value);
 
 private:
+    void loadCurve (int curve);
+    void reload();
+    void selectCurve (int curve);
+    void showPoint (int x, int y, int index);
+    void showValueColour (int value);
+    void writeEditedCurve();
+    void save();
+    void stepHistory (bool back);
+    void reset();
+    void startDrawing();
+    void stopDrawing();
+    void takeDrawnCurve();
+    void testVelocity (int a, int b, int note);
+    void updateUndoRedo();
+
     juce::MessageListener* target;
+
+    vemo::CurvePointList edited;
+    int curveIndex = 0;
+    bool pending = false;
+    int saveCountdown = 0;
+    std::array<int, monitorBarCount> monitorHistory {};
+    int monitorCount = 0;
+    int lastX = 0, lastY = 0;
+
+    CurveEdit editor { this };
+    DrawCur drawing;
+
+    juce::ComboBox curveBox;
+    juce::TextButton saveButton { "Save To Vemo" };
+    juce::TextButton undoButton { "Undo" };
+    juce::TextButton redoButton { "Redo" };
+    juce::TextButton resetButton { "Reset" };
+    juce::GroupComponent testGroup { "testGroup", "Select Curve To Test" };
+    juce::ToggleButton currentCurveButton { "Current Curve" };
+    juce::ToggleButton originalCurveButton { "Original Curve" };
+    juce::TextButton drawButton { "Draw A Curve By Yourself" };
+    juce::TextButton cancelButton { "Cancel" };
+    juce::Slider pointSlider;
+    juce::Slider valueSlider;
+    juce::Label xLabel;
+    juce::Label yLabel;
+    std::array<juce::Slider, monitorBarCount> monitorBars;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tab1)
 };

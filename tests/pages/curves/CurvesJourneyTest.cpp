@@ -1,0 +1,169 @@
+#include "CurvesTestSupport.h"
+
+#include "virtual/VirtualRig.h"
+
+namespace vemo::curvestest
+{
+namespace
+{
+using frametest::Delivery;
+using frametest::Destination;
+
+// The whole editor (frame, device link, pages) against the virtual controller, one link tick and
+// 20 ms of the controller's clock per step.
+class CurvesJourney : public frametest::FrameTest
+{
+protected:
+    void step (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            frame->getDeviceLink().tick();
+            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
+            drain();
+        }
+    }
+
+    template <typename Condition>
+    int stepUntil (Condition done, int maxSteps)
+    {
+        for (int i = 0; i < maxSteps; ++i)
+        {
+            if (done())
+                return i;
+            step();
+        }
+        return done() ? maxSteps : -1;
+    }
+
+    // Connected, with the device page showing and painted as the frame leaves it.
+    void connect()
+    {
+        ASSERT_GE (stepUntil ([&] { return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible(); }, 300), 0);
+        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+        step (2);
+    }
+
+    tab1& page() { return frame->getCurvesPage(); }
+
+    // The user opens the curves tab; painting it tells the frame.
+    void showCurvesPage()
+    {
+        frame->getTabs().setCurrentTabIndex (MainComponent::curvesTab);
+        snapshot (page());
+        step (2);
+    }
+
+    // The user goes to another page, which reports its own mode as it paints.
+    void leaveCurvesPage()
+    {
+        frame->getTabs().setCurrentTabIndex (MainComponent::responseTab);
+        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+        drain();
+    }
+
+    // The controller's table, turned back into the editor's entry order.
+    CurveTable controllerCurve (VirtualController::Memory memory, int k)
+    {
+        const auto wire = rig.controller().settings (memory).curves[(size_t) k];
+        CurveTable t {};
+        for (int e = 0; e < curveSize; ++e)
+            t[(size_t) e] = wire[(size_t) (255 - e)];
+        return t;
+    }
+
+    void drawFallingCurve()
+    {
+        page().getDrawButton().triggerClick();
+        drain();
+        auto& draw = page().getDrawing();
+        ASSERT_TRUE (draw.isVisible());
+        const int w = draw.getWidth(), h = draw.getHeight();
+        // Loud at first, soft for hard hits: nothing like the controller's own curves.
+        auto yOf = [h, w] (int x) { return h / 8 + (x * h * 3 / 4) / w; };
+        draw.mouseDown (mouseAt (draw, 1, yOf (1)));
+        for (int x = 1; x < w; x += 6)
+        {
+            draw.mouseDrag (mouseAt (draw, x, yOf (x)));
+            draw.timerCallback();
+        }
+        draw.mouseUp (mouseAt (draw, w - 2, yOf (w - 2)));
+        ASSERT_TRUE (draw.isDone());
+        page().timerCallback();
+        drain();
+        ASSERT_FALSE (draw.isVisible());
+    }
+
+    VirtualRig rig { VirtualController::Delivery::synchronous, true };
+    frametest::FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
+};
+
+TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStoredOnSave)
+{
+    connect();
+    showCurvesPage();
+    page().getCurveBox().setSelectedItemIndex (1, juce::sendNotificationSync);
+    drain();
+    const auto storedBefore = controllerCurve (VirtualController::Memory::stored, 1);
+
+    drawFallingCurve();
+    const auto drawn = readCurveTable (ConfigImage(), 1);
+    ASSERT_NE (drawn, storedBefore);
+    EXPECT_GT (drawn[10], drawn[240]) << "the falling stroke";
+    EXPECT_EQ (drawn, toCurveTable (rasterizeCurve (page().getEditedList()))) << "the page shows what the image holds";
+    // The pad response page was told to use this curve.
+    EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { Destination::responsePage, 88, 1, 0, 0 }),
+               frame.delivered.end());
+
+    step (20);
+    EXPECT_NE (controllerCurve (VirtualController::Memory::working, 1), drawn) << "nothing travels while the page shows";
+
+    leaveCurvesPage();
+    const int steps = stepUntil ([&] { return controllerCurve (VirtualController::Memory::working, 1) == drawn; }, 300);
+    ASSERT_GE (steps, 0) << "the working curve never became the page's table";
+    EXPECT_EQ (controllerCurve (VirtualController::Memory::stored, 1), storedBefore) << "leaving does not store";
+    EXPECT_EQ (controllerCurve (VirtualController::Memory::working, 0), readCurveTable (ConfigImage(), 0)) << "other curves untouched";
+
+    showCurvesPage();
+    page().getSaveButton().triggerClick();
+    drain();
+    ASSERT_GE (stepUntil ([&] { return controllerCurve (VirtualController::Memory::stored, 1) == drawn; }, 300), 0)
+        << "\"Save To Vemo\" never stored the curve";
+    EXPECT_EQ (readCurveTable (SyncedImage(), 1), drawn);
+
+    // A power cycle and a new read bring the stored curve back.
+    rig.controller().pullOut();
+    step (30);
+    rig.controller().plugIn();
+    connect();
+    drain();
+    EXPECT_EQ (readCurveTable (ConfigImage(), 1), drawn);
+    EXPECT_EQ (toCurveTable (rasterizeCurve (page().getEditedList())), drawn);
+}
+
+TEST_F (CurvesJourney, PadsPlayedOnTheControllerShowOnTheVelocityMonitor)
+{
+    connect();
+    showCurvesPage();
+    ASSERT_EQ (rig.controller().monitorMode(), 0) << "the curves page asks for pad reports";
+
+    const int positions[] = { 30, 128, 250 };
+    for (int p : positions)
+    {
+        rig.controller().hitPad (4, p);
+        step (3);
+    }
+    ASSERT_EQ (page().getMonitorCount(), 3);
+    const auto curve = rasterizeCurve (page().getEditedList());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ ((int) page().getMonitorBar (i).getValue(), curve[(size_t) positions[i]]) << positions[i];
+
+    // Each tested hit goes on to the Thru output as the device link's request 83.
+    int thruRequests = 0;
+    for (const auto& d : frame.delivered)
+        if (d.to == Destination::deviceLink && d.code == 83)
+            ++thruRequests;
+    EXPECT_EQ (thruRequests, 3);
+}
+} // namespace
+} // namespace vemo::curvestest

@@ -1,0 +1,402 @@
+#include "CurvesTestSupport.h"
+
+#include "app/QuitProcedure.h"
+#include "pages/curves/tab1.h"
+
+namespace vemo::curvestest
+{
+namespace
+{
+// A table that its 33 samples reproduce exactly, so loading and rewriting it changes nothing.
+CurveTable exactTable (int seed) { return toCurveTable (rasterizeCurve (sampleCurve (sampleTable (seed)))); }
+
+class CurvesPageTest : public CurvesTest
+{
+protected:
+    CurvesPageTest()
+    {
+        for (int k = 0; k < curveCount; ++k)
+        {
+            writeCurveTable (SyncedImage(), k, exactTable (k));
+            writeCurveTable (ConfigImage(), k, exactTable (k));
+        }
+        page = std::make_unique<tab1> (&frame);
+        drain(); // the curve box's first selection arrives asynchronously
+    }
+
+    ~CurvesPageTest() override
+    {
+        page.reset();
+        drain();
+    }
+
+    void chooseCurve (int index)
+    {
+        page->getCurveBox().setSelectedItemIndex (index, juce::sendNotificationSync);
+        drain();
+    }
+
+    void tick (int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            page->timerCallback();
+        drain();
+    }
+
+    // The user sets the value slider and lets go of it.
+    void setValue (int v)
+    {
+        page->getValueSlider().setValue (v, juce::sendNotificationSync);
+        tick();
+    }
+
+    void hit (int a, int b, int note = 36)
+    {
+        page->postMessage (new CCustomMessage (56, a, b, note));
+        drain();
+    }
+
+    CurveTable configTable (int k) const { return readCurveTable (ConfigImage(), k); }
+    CurveTable syncedTable (int k) const { return readCurveTable (SyncedImage(), k); }
+    juce::Colour valueBar() { return page->getValueSlider().findColour (juce::Slider::trackColourId); }
+
+    Recorder frame;
+    std::unique_ptr<tab1> page;
+};
+
+TEST_F (CurvesPageTest, StartsOnTheFirstCurveSampledToThirtyThreePoints)
+{
+    EXPECT_EQ (page->getCurveBox().getText(), "Dynamic Curve 1");
+    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 0, 0, 0 } }));
+    EXPECT_EQ (page->getEditedList().points.size(), 33u);
+    EXPECT_EQ (page->getEditedList().points[4].y, exactTable (0)[32]);
+    EXPECT_EQ (page->getEditor().getReference().points, page->getEditedList().points);
+    EXPECT_TRUE (page->getCurrentCurveButton().getToggleState());
+    EXPECT_FALSE (page->getOriginalCurveButton().getToggleState());
+    EXPECT_FALSE (page->getDrawing().isVisible());
+    EXPECT_FALSE (page->getCancelButton().isVisible());
+    EXPECT_FALSE (page->getUndoButton().isEnabled());
+    EXPECT_EQ (page->getSaveButton().getButtonText(), "Save To Vemo");
+}
+
+TEST_F (CurvesPageTest, ChoosingACurveTellsThePadResponsePageAndLoadsIt)
+{
+    frame.received.clear();
+    chooseCurve (2);
+    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 2, 0, 0 } }));
+    EXPECT_TRUE (frame.withCode (40).empty()) << "choosing does not send";
+    const auto& points = page->getEditedList().points;
+    ASSERT_EQ (points.size(), 33u);
+    EXPECT_EQ (points.front().x, 0);
+    EXPECT_EQ (points.back().x, 255);
+    EXPECT_EQ (points.back().y, exactTable (2)[255]);
+    EXPECT_EQ (page->getEditor().getCurveIndex(), 2);
+    // The first point is selected and shown.
+    EXPECT_EQ (page->getEditedList().selected, 0);
+    EXPECT_EQ ((int) page->getPointSlider().getValue(), 0);
+    EXPECT_EQ ((int) page->getValueSlider().getValue(), exactTable (2)[0]);
+    EXPECT_EQ (page->getXLabel().getText(), "X:0");
+
+    // Not while the quit question is up.
+    quitQuestionShowing = 1;
+    frame.received.clear();
+    chooseCurve (3);
+    quitQuestionShowing = 0;
+    EXPECT_TRUE (frame.withCode (87).empty());
+    EXPECT_EQ (page->getCurveIndex(), 2);
+}
+
+TEST_F (CurvesPageTest, TheValueSliderMovesThePointAndColoursItsBar)
+{
+    chooseCurve (1);
+    page->getEditor().selectPoint (10);
+    drain();
+    struct Case
+    {
+        int value;
+        juce::Colour colour;
+    };
+    const Case cases[] = { { 60, juce::Colour (0xFF008000) }, { 64, juce::Colour (0xFF008000) }, { 65, juce::Colour (0xFFFFFF00) },
+                           { 100, juce::Colour (0xFFFFFF00) }, { 101, juce::Colour (0xFFFF0000) }, { 127, juce::Colour (0xFFFF0000) } };
+    int steps = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        page->getValueSlider().setValue (c.value, juce::sendNotificationSync);
+        EXPECT_EQ (valueBar(), c.colour);
+        EXPECT_EQ (page->getYLabel().getText(), "Y:" + juce::String (c.value));
+        EXPECT_EQ (page->getEditedList().points[10], (CurvePoint { 80, c.value }));
+        EXPECT_TRUE (page->isValueChangePending());
+        tick();
+        EXPECT_FALSE (page->isValueChangePending());
+        EXPECT_EQ (page->getEditor().getCursor(), ++steps);
+        EXPECT_EQ (configTable (1)[80], c.value) << "committed into the image";
+    }
+    EXPECT_TRUE (frame.withCode (40).empty()) << "commits do not send";
+}
+
+TEST_F (CurvesPageTest, TheSelectedPointShowsInTheLabels)
+{
+    page->postMessage (new CCustomMessage (85, 255, 0, 32));
+    drain();
+    EXPECT_EQ (page->getXLabel().getText(), "X:127");
+    EXPECT_EQ (page->getYLabel().getText(), "Y:1") << "a point at 0 reads as velocity 1";
+    EXPECT_EQ ((int) page->getPointSlider().getValue(), 32);
+
+    page->postMessage (new CCustomMessage (86, 5));
+    drain();
+    EXPECT_EQ (page->getPointSlider().getMaximum(), 4.0);
+
+    // The point slider picks a point.
+    frame.received.clear();
+    page->postMessage (new CCustomMessage (86, 33));
+    drain();
+    page->getPointSlider().setValue (7, juce::sendNotificationSync);
+    drain();
+    EXPECT_EQ (page->getEditedList().selected, 7);
+    EXPECT_EQ (page->getXLabel().getText(), "X:28");
+    EXPECT_EQ ((int) page->getValueSlider().getValue(), exactTable (0)[56]);
+}
+
+TEST_F (CurvesPageTest, SaveWritesBothImagesSendsAndStoresThenResetDoesNothing)
+{
+    page->getEditor().selectPoint (16);
+    setValue (120);
+    ASSERT_NE (configTable (0), syncedTable (0));
+
+    frame.received.clear();
+    page->getSaveButton().triggerClick();
+    drain();
+    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 0, 1, 0 } }));
+    EXPECT_EQ (configTable (0), syncedTable (0));
+    EXPECT_EQ (syncedTable (0)[128], 120);
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
+    EXPECT_EQ (page->getSaveButton().getButtonText(), "Saving...");
+
+    const int cursor = page->getEditor().getCursor();
+    page->getResetButton().triggerClick();
+    drain();
+    EXPECT_EQ (page->getEditor().getCursor(), cursor) << "nothing to reset";
+    EXPECT_EQ (page->getEditedList().points[16].y, 120);
+
+    tick (9);
+    EXPECT_FALSE (page->getSaveButton().isEnabled());
+    tick();
+    EXPECT_TRUE (page->getSaveButton().isEnabled());
+    EXPECT_EQ (page->getSaveButton().getButtonText(), "Save to Vemo ");
+}
+
+TEST_F (CurvesPageTest, ResetBringsBackTheControllersCurveAsAStepThatCanBeUndone)
+{
+    page->getEditor().selectPoint (16);
+    setValue (20);
+    page->getResetButton().triggerClick();
+    drain();
+    EXPECT_EQ (configTable (0), syncedTable (0));
+    EXPECT_EQ (page->getEditedList().points[16].y, exactTable (0)[128]);
+    EXPECT_EQ (page->getEditor().getCursor(), 2);
+
+    page->getUndoButton().triggerClick();
+    drain();
+    EXPECT_EQ (configTable (0)[128], 20);
+}
+
+TEST_F (CurvesPageTest, UndoingEveryStepDisablesUndoAndRewritesTheLoadedTable)
+{
+    page->getEditor().selectPoint (5);
+    drain();
+    for (int v : { 10, 90, 50 })
+        setValue (v);
+    EXPECT_TRUE (page->getUndoButton().isEnabled());
+    EXPECT_FALSE (page->getRedoButton().isEnabled());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        page->getUndoButton().triggerClick();
+        drain();
+    }
+    EXPECT_FALSE (page->getUndoButton().isEnabled());
+    EXPECT_TRUE (page->getRedoButton().isEnabled());
+    EXPECT_EQ (configTable (0), exactTable (0));
+    EXPECT_EQ (page->getYLabel().getText(), "Y:" + juce::String (exactTable (0)[0] == 0 ? 1 : exactTable (0)[0]));
+    EXPECT_TRUE (frame.withCode (40).empty()) << "undo does not send";
+
+    page->getRedoButton().triggerClick();
+    drain();
+    EXPECT_EQ (configTable (0)[40], 10);
+}
+
+TEST_F (CurvesPageTest, KeyboardUndoAndRedo)
+{
+    page->getEditor().selectPoint (5);
+    drain();
+    setValue (10);
+    setValue (90);
+
+    const auto ctrl = juce::ModifierKeys::commandModifier;
+    page->keyPressed (juce::KeyPress ('z', ctrl, 0));
+    EXPECT_EQ (configTable (0)[40], 10);
+    page->keyPressed (juce::KeyPress ('z', ctrl, 0));
+    EXPECT_EQ (configTable (0)[40], exactTable (0)[40]);
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress ('z', ctrl, 0))) << "at the start: taken, nothing happens";
+    EXPECT_EQ (configTable (0)[40], exactTable (0)[40]);
+
+    page->keyPressed (juce::KeyPress ('Z', ctrl | juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (configTable (0)[40], 10);
+    page->keyPressed (juce::KeyPress ('y', ctrl, 0));
+    EXPECT_EQ (configTable (0)[40], 90);
+    EXPECT_FALSE (page->keyPressed (juce::KeyPress ('z', 0, 0))) << "a plain z is not ours";
+}
+
+TEST_F (CurvesPageTest, ThirteenTestHitsLeaveHitsTwoToThirteenOnTheBars)
+{
+    // A = 1: entry 128 - B; B = 0, 8, ..., 96 picks sampled entries 128 down to 32.
+    std::vector<int> expected;
+    for (int i = 0; i < 13; ++i)
+    {
+        hit (1, 8 * i, 40 + i);
+        expected.push_back (exactTable (0)[(size_t) (128 - 8 * i)]);
+    }
+    for (int bar = 0; bar < tab1::monitorBarCount; ++bar)
+        EXPECT_EQ ((int) page->getMonitorBar (bar).getValue(), expected[(size_t) bar + 1]) << bar;
+    EXPECT_EQ (page->getMonitorCount(), 11);
+
+    const auto posted = frame.withCode (84);
+    ASSERT_EQ (posted.size(), 13u);
+    EXPECT_EQ (posted[12], (Posted { 84, expected[12], 52, 0 }));
+}
+
+TEST_F (CurvesPageTest, TheTestUsesUncommittedEditsOrTheControllersCurve)
+{
+    page->getEditor().selectPoint (16); // x 128
+    drain();
+    page->getValueSlider().setValue (111, juce::sendNotificationSync); // not yet committed
+    hit (1, 0);
+    EXPECT_EQ ((int) page->getMonitorBar (0).getValue(), 111);
+
+    page->getOriginalCurveButton().setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (page->getCurrentCurveButton().getToggleState());
+    hit (1, 0);
+    EXPECT_EQ ((int) page->getMonitorBar (1).getValue(), exactTable (0)[128]);
+}
+
+TEST_F (CurvesPageTest, HitsOutsideTheTableAreIgnored)
+{
+    frame.received.clear();
+    for (auto [a, b] : { std::pair { 2, 2 }, std::pair { 2, 127 }, std::pair { 3, 0 }, std::pair { 0, -1 }, std::pair { -1, 0 } })
+        hit (a, b);
+    EXPECT_EQ (page->getMonitorCount(), 0);
+    EXPECT_TRUE (frame.withCode (84).empty());
+    EXPECT_EQ (page->getMonitorBar (0).getValue(), 0.0);
+
+    hit (2, 1); // entry 0: still inside
+    EXPECT_EQ (page->getMonitorCount(), 1);
+}
+
+TEST_F (CurvesPageTest, LeavingThePageSendsTheEditedCurve)
+{
+    chooseCurve (3);
+    page->getEditor().selectPoint (20);
+    drain();
+    page->getValueSlider().setValue (5, juce::sendNotificationSync); // still pending
+    frame.received.clear();
+    page->postMessage (new CCustomMessage (64));
+    drain();
+    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 3, 0, 0 } }));
+    EXPECT_EQ (configTable (3)[160], 5);
+    EXPECT_EQ (syncedTable (3), exactTable (3)) << "not stored yet";
+}
+
+TEST_F (CurvesPageTest, LeavingWithoutAnEditKeepsTheTableInFullDetail)
+{
+    // A controller's curve that 33 points only approximate.
+    writeCurveTable (SyncedImage(), 2, sampleTable (4));
+    writeCurveTable (ConfigImage(), 2, sampleTable (4));
+    ASSERT_NE (exactTable (4), sampleTable (4));
+    chooseCurve (2);
+    frame.received.clear();
+    page->postMessage (new CCustomMessage (64));
+    drain();
+    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 2, 0, 0 } }));
+    EXPECT_EQ (configTable (2), sampleTable (4)) << "no unsaved change appears from merely looking";
+    EXPECT_FALSE (hasUnsavedChanges());
+}
+
+TEST_F (CurvesPageTest, AReloadTakesTheControllersCurveAndRestartsTheHistory)
+{
+    page->getEditor().selectPoint (3);
+    drain();
+    setValue (100);
+    writeCurveTable (SyncedImage(), 0, exactTable (9));
+    page->postMessage (new CCustomMessage (30));
+    drain();
+    EXPECT_EQ (configTable (0), exactTable (9));
+    EXPECT_EQ (page->getEditor().getCursor(), 0);
+    EXPECT_EQ (page->getEditor().getNewest(), 0);
+    EXPECT_FALSE (page->getUndoButton().isEnabled());
+    EXPECT_EQ ((int) page->getValueSlider().getValue(), std::max (1, (int) exactTable (9)[0]));
+    EXPECT_EQ (page->getEditor().getReference().points[5].y, exactTable (9)[40]);
+}
+
+TEST_F (CurvesPageTest, ADrawnCurveReplacesTheCurveAsOneUndoableStep)
+{
+    chooseCurve (1);
+    frame.received.clear();
+    page->getDrawButton().triggerClick();
+    drain();
+    auto& draw = page->getDrawing();
+    EXPECT_TRUE (draw.isVisible());
+    EXPECT_TRUE (page->getCancelButton().isVisible());
+    EXPECT_FALSE (page->getDrawButton().isVisible());
+    EXPECT_EQ (draw.getCurveIndex(), 1);
+    EXPECT_EQ (draw.getBounds(), page->getEditor().getBounds()) << "lies over the editor";
+
+    // A flat stroke at three quarters of the height.
+    const int w = draw.getWidth(), h = draw.getHeight();
+    draw.mouseDown (mouseAt (draw, 2, h * 3 / 4));
+    for (int x = 2; x < w; x += 9)
+    {
+        draw.mouseDrag (mouseAt (draw, x, h * 3 / 4));
+        draw.timerCallback();
+    }
+    draw.mouseUp (mouseAt (draw, w - 1, h * 3 / 4));
+    ASSERT_TRUE (draw.isDone());
+
+    tick();
+    EXPECT_FALSE (draw.isVisible());
+    EXPECT_FALSE (page->getCancelButton().isVisible());
+    EXPECT_TRUE (page->getDrawButton().isVisible());
+    EXPECT_FALSE (draw.isDone());
+    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 1, 0, 0 } }));
+    const int flat = 128 - (h * 3 / 4) * 127 / h;
+    ASSERT_EQ (page->getEditedList().points.size(), 33u);
+    EXPECT_EQ (page->getEditedList().points[16].y, flat);
+    EXPECT_EQ (configTable (1)[100], flat);
+    EXPECT_EQ (page->getEditor().getCursor(), 1);
+
+    page->getUndoButton().triggerClick();
+    drain();
+    EXPECT_EQ (configTable (1), exactTable (1)) << "the drawing is undone as one step";
+}
+
+TEST_F (CurvesPageTest, CancelPutsTheDrawingAway)
+{
+    page->getDrawButton().triggerClick();
+    drain();
+    page->getCancelButton().triggerClick();
+    drain();
+    EXPECT_FALSE (page->getDrawing().isVisible());
+    EXPECT_FALSE (page->getCancelButton().isVisible());
+    EXPECT_TRUE (page->getDrawButton().isVisible());
+    EXPECT_EQ (configTable (0), exactTable (0));
+}
+
+TEST_F (CurvesPageTest, PaintingTellsTheFrameThisPageShows)
+{
+    frame.received.clear();
+    snapshot (*page);
+    drain();
+    EXPECT_EQ (frame.withCode (61), (std::vector<Posted> { { 61, 0, 0, 0 } }));
+}
+} // namespace
+} // namespace vemo::curvestest
