@@ -30,6 +30,7 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     setWantsKeyboardFocus (true);
 
     editor.setCurve (&edited);
+    editor.restartHistory();
     addAndMakeVisible (editor);
     addChildComponent (drawing);
 
@@ -71,6 +72,7 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
         s->addListener (this);
         addAndMakeVisible (*s);
     }
+    valueSlider.addListener (&pending);
     pointSlider.setRange (0.0, 255.0, 1.0);
     pointSlider.setColour (juce::Slider::trackColourId, coral);
     valueSlider.setRange (1.0, 127.0, 1.0);
@@ -200,8 +202,10 @@ void tab1::handleMessage (const juce::Message& message)
         case 30: reload(); break;
         case 56: testVelocity (m->p1, m->p2, m->p3); break;
         case 64:
-            // Unedited, the table keeps its full detail: its 33 points would only approximate it.
-            if (edited.points != vemo::sampleCurve (vemo::readCurveTable (vemo::ConfigImage(), curveIndex)).points)
+            // Only a change not yet committed needs writing: committed ones are in the table already,
+            // and an unedited table keeps its full detail (its 33 points only approximate it). Nor
+            // may a list loaded before a configuration read overwrite the table just read.
+            if (edited.points != editor.getSnapshot (editor.getCursor()).points)
                 writeEditedCurve();
             vemo::post (target, 40, curveIndex, 0);
             break;
@@ -279,7 +283,7 @@ void tab1::sliderValueChanged (juce::Slider* slider)
         const auto& selected = edited.points[(size_t) edited.selected];
         editor.movePoint (selected.x, value);
         editor.repaint();
-        pending = true;
+        pending.mark (valueSlider);
         yLabel.setText ("Y:" + juce::String (value), juce::dontSendNotification);
         showValueColour (value);
     }
@@ -307,23 +311,7 @@ void tab1::buttonClicked (juce::Button* button)
 
 bool tab1::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (! mods.isCommandDown())
-        return false;
-    const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
-    if (letter == 'z' && ! mods.isShiftDown())
-    {
-        if (undoButton.isEnabled())
-            stepHistory (true);
-        return true;
-    }
-    if ((letter == 'z' && mods.isShiftDown()) || letter == 'y')
-    {
-        if (redoButton.isEnabled())
-            stepHistory (false);
-        return true;
-    }
-    return false;
+    return vemo::clickForHistoryKey (key, undoButton, redoButton);
 }
 
 void tab1::save()
@@ -331,9 +319,7 @@ void tab1::save()
     writeEditedCurve();
     vemo::copyCurveTable (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex);
     vemo::post (target, 40, curveIndex, 1);
-    saveCountdown = saveCountdownTicks;
-    saveButton.setEnabled (false);
-    saveButton.setButtonText ("Saving...");
+    saveCountdown.start (saveCountdownTicks);
 }
 
 void tab1::stepHistory (bool back)
@@ -427,15 +413,8 @@ void tab1::timerCallback()
 
     updateUndoRedo();
 
-    if (pending && ! valueSlider.isMouseOverOrDragging())
-    {
-        pending = false;
+    if (pending.takeReleased())
         editor.commit (false);
-    }
 
-    if (saveCountdown > 0 && --saveCountdown == 0)
-    {
-        saveButton.setEnabled (true);
-        saveButton.setButtonText ("Save to Vemo ");
-    }
+    saveCountdown.tick();
 }

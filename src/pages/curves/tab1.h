@@ -5,6 +5,7 @@
 #include "model/VelocityCurve.h"
 #include "pages/curves/CurveEdit.h"
 #include "pages/curves/DrawCur.h"
+#include "pages/shared/PageEditing.h"
 
 #include <array>
 
@@ -54,7 +55,7 @@ public:
     const vemo::CurvePointList& getEditedList() const noexcept { return edited; }
     int getCurveIndex() const noexcept { return curveIndex; }
     int getMonitorCount() const noexcept { return monitorCount; }
-    bool isValueChangePending() const noexcept { return pending; }
+    bool isValueChangePending() const noexcept { return pending.pendingSlider() != nullptr; }
 
     // The value slider's bar colour for a velocity.
     static juce::Colour valueColour (int value);
@@ -79,8 +80,8 @@ private:
 
     vemo::CurvePointList edited;
     int curveIndex = 0;
-    bool pending = false;
-    int saveCountdown = 0;
+    // A value slider change is committed once the pointer has left the slider.
+    vemo::PendingSliderCommit pending { vemo::PendingSliderCommit::Release::pointerLeft };
     std::array<int, monitorBarCount> monitorHistory {};
     int monitorCount = 0;
     int lastX = 0, lastY = 0;
@@ -103,6 +104,7 @@ private:
     juce::Label xLabel;
     juce::Label yLabel;
     std::array<juce::Slider, monitorBarCount> monitorBars;
+    vemo::SaveCountdown saveCountdown { saveButton };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tab1)
 };

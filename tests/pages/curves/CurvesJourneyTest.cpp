@@ -36,10 +36,14 @@ protected:
         return done() ? maxSteps : -1;
     }
 
-    // Connected, with the device page showing and painted as the frame leaves it.
+    // Connected, with the device page showing: it reports its mode each time it paints, also
+    // while the configuration is being read.
     void connect()
     {
-        ASSERT_GE (stepUntil ([&] { return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible(); }, 300), 0);
+        ASSERT_GE (stepUntil ([&] {
+            frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+            return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
+        }, 300), 0);
         frame->postMessage (new CCustomMessage (61, 1, 0, 0));
         step (2);
     }
@@ -102,6 +106,8 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
 {
     connect();
     showCurvesPage();
+    EXPECT_EQ (page().getEditedList().points, sampleCurve (controllerCurve (VirtualController::Memory::working, 0)).points)
+        << "the page shows the controller's first curve once it has been read";
     page().getCurveBox().setSelectedItemIndex (1, juce::sendNotificationSync);
     drain();
     const auto storedBefore = controllerCurve (VirtualController::Memory::stored, 1);

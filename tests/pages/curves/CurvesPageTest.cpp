@@ -234,18 +234,23 @@ TEST_F (CurvesPageTest, KeyboardUndoAndRedo)
     setValue (90);
 
     const auto ctrl = juce::ModifierKeys::commandModifier;
-    page->keyPressed (juce::KeyPress ('z', ctrl, 0));
+    auto key = [this] (juce::KeyPress k) {
+        const bool taken = page->keyPressed (k);
+        drain();
+        return taken;
+    };
+    key (juce::KeyPress ('z', ctrl, 0));
     EXPECT_EQ (configTable (0)[40], 10);
-    page->keyPressed (juce::KeyPress ('z', ctrl, 0));
+    key (juce::KeyPress ('z', ctrl, 0));
     EXPECT_EQ (configTable (0)[40], exactTable (0)[40]);
-    EXPECT_TRUE (page->keyPressed (juce::KeyPress ('z', ctrl, 0))) << "at the start: taken, nothing happens";
+    EXPECT_TRUE (key (juce::KeyPress ('z', ctrl, 0))) << "at the start: taken, nothing happens";
     EXPECT_EQ (configTable (0)[40], exactTable (0)[40]);
 
-    page->keyPressed (juce::KeyPress ('Z', ctrl | juce::ModifierKeys::shiftModifier, 0));
+    key (juce::KeyPress ('Z', ctrl | juce::ModifierKeys::shiftModifier, 0));
     EXPECT_EQ (configTable (0)[40], 10);
-    page->keyPressed (juce::KeyPress ('y', ctrl, 0));
+    key (juce::KeyPress ('y', ctrl, 0));
     EXPECT_EQ (configTable (0)[40], 90);
-    EXPECT_FALSE (page->keyPressed (juce::KeyPress ('z', 0, 0))) << "a plain z is not ours";
+    EXPECT_FALSE (key (juce::KeyPress ('z', 0, 0))) << "a plain z is not ours";
 }
 
 TEST_F (CurvesPageTest, ThirteenTestHitsLeaveHitsTwoToThirteenOnTheBars)
@@ -320,6 +325,24 @@ TEST_F (CurvesPageTest, LeavingWithoutAnEditKeepsTheTableInFullDetail)
     EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 2, 0, 0 } }));
     EXPECT_EQ (configTable (2), sampleTable (4)) << "no unsaved change appears from merely looking";
     EXPECT_FALSE (hasUnsavedChanges());
+}
+
+TEST_F (CurvesPageTest, LeavingWhileTheConfigurationIsReadKeepsTheTableJustRead)
+{
+    // The controller's curve arrives in the image; the page still shows what it loaded before.
+    writeCurveTable (ConfigImage(), 0, exactTable (7));
+    page->postMessage (new CCustomMessage (64));
+    drain();
+    EXPECT_EQ (configTable (0), exactTable (7));
+    EXPECT_EQ (frame.withCode (40).back(), (Posted { 40, 0, 0, 0 }));
+
+    // A change still waiting on the value slider is written.
+    page->getEditor().selectPoint (2);
+    drain();
+    page->getValueSlider().setValue (99, juce::sendNotificationSync);
+    page->postMessage (new CCustomMessage (64));
+    drain();
+    EXPECT_EQ (configTable (0)[16], 99);
 }
 
 TEST_F (CurvesPageTest, AReloadTakesTheControllersCurveAndRestartsTheHistory)
