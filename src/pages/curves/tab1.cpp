@@ -8,6 +8,8 @@ namespace
 {
 const juce::Colour coral (0xFFFF7F50);
 const juce::Colour axisText (0xFF333333);
+// Light, so that the velocity written on a bar reads over its empty part too.
+const juce::Colour barBackground (0xFFF4F4F4);
 
 juce::Rectangle<int> fraction (const juce::Component& page, float x, float y, float w, float h)
 {
@@ -68,13 +70,13 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     {
         s->setSliderStyle (juce::Slider::LinearBarVertical);
         s->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-        s->setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF262A30));
+        s->setColour (juce::Slider::backgroundColourId, barBackground);
         s->addListener (this);
         addAndMakeVisible (*s);
     }
     valueSlider.addListener (&pending);
     pointSlider.setRange (0.0, 255.0, 1.0);
-    pointSlider.setColour (juce::Slider::trackColourId, coral);
+    setBarColour (pointSlider, coral);
     valueSlider.setRange (1.0, 127.0, 1.0);
     showValueColour (1);
 
@@ -94,7 +96,7 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
         bar.setValue (0.0, juce::dontSendNotification);
         // The velocity written on the bar: players read the number as much as the height.
         bar.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 40, 16);
-        bar.setColour (juce::Slider::backgroundColourId, juce::Colour (0xFF262A30));
+        bar.setColour (juce::Slider::backgroundColourId, barBackground);
         // No number until the bar has shown a hit.
         bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::transparentBlack);
         bar.setInterceptsMouseClicks (false, false);
@@ -264,7 +266,14 @@ void tab1::showPoint (int x, int y, int index)
 
 void tab1::showValueColour (int value)
 {
-    valueSlider.setColour (juce::Slider::trackColourId, valueColour (value));
+    setBarColour (valueSlider, valueColour (value));
+}
+
+void tab1::setBarColour (juce::Slider& bar, juce::Colour colour)
+{
+    // Bar sliders take their fill from the track colour in some looks, the thumb colour in others.
+    bar.setColour (juce::Slider::trackColourId, colour);
+    bar.setColour (juce::Slider::thumbColourId, colour);
 }
 
 //==============================================================================
@@ -395,7 +404,7 @@ void tab1::testVelocity (int a, int b, int note)
     {
         auto& bar = monitorBars[(size_t) i];
         bar.setValue (monitorHistory[(size_t) i], juce::dontSendNotification);
-        bar.setColour (juce::Slider::trackColourId, valueColour (monitorHistory[(size_t) i]));
+        setBarColour (bar, valueColour (monitorHistory[(size_t) i]));
         bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
     }
     if (++monitorCount == monitorBarCount)

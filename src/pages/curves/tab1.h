@@ -66,6 +66,7 @@ private:
     void selectCurve (int curve);
     void showPoint (int x, int y, int index);
     void showValueColour (int value);
+    static void setBarColour (juce::Slider& bar, juce::Colour colour);
     void writeEditedCurve();
     void save();
     void stepHistory (bool back);

@@ -106,22 +106,24 @@ x xdotool mouseup 1
 sleep 0.5
 if [ -n "$pictures" ]; then mkdir -p "$pictures"; x import -window root "$pictures/curves-input-dragged.png"; fi
 
-# Leaving the page sends the curve.
-x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 1 / 12)) $tab_y click 1
+# Leaving the page sends the curve; back on it, "Save To Vemo" stores it, so that the editor
+# quits without asking.
+x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 1 / 12)) $tab_y
+sleep 0.3; x xdotool click 1
 sleep 2
-# The curve went to the controller's working memory but is not stored: quitting asks whether to
-# save. "No" quits as it is, and --sim-save then writes what the controller plays with.
+x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 7 / 12)) $tab_y
+sleep 0.3; x xdotool click 1
+sleep 1
+# The page from the editor's bounds: the editor takes 78 % x 56 % of it, from 6 % x 14 %.
+page_w=$((w * 100 / 78)); page_h=$((h * 100 / 56))
+page_x=$((left - page_w * 6 / 100)); page_y=$((top - page_h * 14 / 100))
+x xdotool mousemove $((page_x + page_w * 325 / 1000)) $((page_y + page_h * 6 / 100))
+sleep 0.3; x xdotool click 1
+sleep 2
+[ -n "$pictures" ] && x import -window root "$pictures/curves-input-saved.png"
 kill -TERM "$editor_pid"
-question=""
-for _ in $(seq 1 50); do
-  question=$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1) && [ -n "$question" ] && break
-  sleep 0.2
-done
-[ -n "$question" ] || { say "FAILED: quitting after an unsaved edit asked nothing"; exit 1; }
-eval "$(x xdotool getwindowgeometry --shell "$question")"
-x xdotool mousemove $((X + 205)) $((Y + HEIGHT * 80 / 100)) click 1
 wait_for_exit
-[ "$code" = 0 ] || { say "FAILED: the editor ended with '$code'"; exit 1; }
+[ "$code" = 0 ] || { say "FAILED: the editor ended with '$code' (a question at quit means the save did not happen)"; exit 1; }
 
 python3 - "$work/edited.vemo" <<'PY'
 import sys
