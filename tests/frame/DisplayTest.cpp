@@ -218,6 +218,7 @@ TEST_F (Display, TheLookButtonLiftsTheDisconnectedDisplay)
 
 TEST_F (Display, AClickOnACoverDoesNothing)
 {
+    drain(); // what the pages post as they start up
     frame.delivered.clear();
     click (frame->getCover (0));
     frame->getCover (0).triggerClick();
