@@ -27,7 +27,8 @@ defines=(-DJUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 -DJUCE_MODULE_AVAILABLE_juce_c
 core_flags="$cxx -std=c++17 -O1 ${defines[*]} $(sha1sum "$juce/juce_core/juce_core.cpp" | cut -c1-12)"
 started=$(date +%s)
 if [ ! -f "$out/juce_core.o" ] || [ "$(cat "$out/juce_core.flags" 2>/dev/null)" != "$core_flags" ]; then
-  "${launcher[@]}" "$cxx" -std=c++17 -O1 -w "${defines[@]}" -I"$juce" -c "$juce/juce_core/juce_core.cpp" -o "$out/juce_core.o"
+  # juce_core names its compilation time; ccache keeps it anyway, since the fuzzer never asks for it.
+  CCACHE_SLOPPINESS=time_macros "${launcher[@]}" "$cxx" -std=c++17 -O1 -w "${defines[@]}" -I"$juce" -c "$juce/juce_core/juce_core.cpp" -o "$out/juce_core.o"
   echo "$core_flags" >"$out/juce_core.flags"
 fi
 core_done=$(date +%s)

@@ -521,3 +521,32 @@ TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
     EXPECT_EQ (rig.events.count (89), 1);
 }
 } // namespace
+
+TEST_F (EndToEnd, ALostAcknowledgementInTheClosingPhaseStillEndsWithTheWholeImage)
+{
+    // Lost at the start, in the middle and at the end of the closing phase's rewrite of scene 0.
+    for (int lost : { 1, 30, 69 })
+    {
+        SCOPED_TRACE ("acknowledgement " + std::to_string (lost) + " of the scene rewrite lost");
+        if (! rig.link->isConnectionEstablished())
+        {
+            ASSERT_TRUE (rig.connect());
+        }
+        ConfigImage() = randomWireImage ((std::uint32_t) (40 + lost));
+        rig.events.clear();
+        rig.request (97);
+        rig.tick (100); // the scene selection and the pad bank
+        const auto first = rig.ports.sentCount();
+        rig.controller().dropAcknowledgement (lost);
+        rig.tick (600);
+
+        // Every record of scene 0 went out once more, and the encoder bank.
+        const auto sent = rig.ports.sentSince (first);
+        const auto sceneZeroRecord = [] (const Bytes& m) { return m.size() > 6 && (m[5] == 0x01 || (m[5] == 0x00 && m[6] == 0x70)); };
+        EXPECT_EQ (std::count_if (sent.begin(), sent.end(), sceneZeroRecord), 69);
+        EXPECT_EQ (rig.events.withCode (77).size(), 1u);
+        EXPECT_EQ (rig.events.count (89), 0) << "no time-out while the chain goes on";
+        const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
+        EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
+    }
+}
