@@ -1,6 +1,7 @@
 #include "BackupsCommand.h"
 #include "CliOptions.h"
 #include "model/Backups.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ using namespace vemo::cli;
 
 TEST (BackupsCommand, ListsNewestFirstWithTheirTimes)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-cli-backups", "", false);
+    const vemo::test::ScratchFolder scratch { "vemo-cli-backups-" };
+    const auto folder = scratch.child ("backups");
     ConfigBackups backups (folder);
     ImageBytes image {};
     resetImage (image);

@@ -2,6 +2,7 @@
 #include "model/ConfigFile.h"
 
 #include "ModelTestImages.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@ namespace
 class BackupsTest : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vemo-backups-test", "", false)
-                            .getChildFile ("VemoEditor")
+    vemo::test::ScratchFolder scratch { "vemo-backups-test-" };
+    juce::File folder = scratch.child ("VemoEditor")
                             .getChildFile ("backups");
 
     void TearDown() override { folder.getParentDirectory().deleteRecursively(); }

@@ -1,4 +1,5 @@
 #include "model/FirmwareFile.h"
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,8 @@ namespace
 class FirmwareFileTest : public ::testing::Test
 {
 protected:
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("vemo-firmware-test", "", false);
+    vemo::test::ScratchFolder scratch { "vemo-firmware-test-" };
+    juce::File folder = scratch.get();
 
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }

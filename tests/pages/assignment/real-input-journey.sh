@@ -9,7 +9,7 @@
 set -euo pipefail
 [ -n "${VEMO_TRACE:-}" ] && set -x
 if [ -z "${VEMO_ASSIGNMENT_JOURNEY_DISPLAY:-}" ]; then
-  VEMO_ASSIGNMENT_JOURNEY_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_ASSIGNMENT_JOURNEY_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
 fi
 editor=$1; outdir=$2
 mkdir -p "$outdir"

@@ -6,6 +6,7 @@
 #include "model/Backups.h"
 #include "model/ConfigFile.h"
 #include "virtual/VirtualRig.h"
+#include "support/ScratchFolder.h"
 
 namespace vemo::frametest
 {
@@ -109,7 +110,8 @@ protected:
 
     VirtualRig rig { VirtualController::Delivery::synchronous, false };
     FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-device-journey", "", false);
+    vemo::test::ScratchFolder scratch { "vemo-device-journey-" };
+    juce::File folder = scratch.get();
 };
 } // namespace
 

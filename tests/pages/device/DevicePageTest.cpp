@@ -4,6 +4,7 @@
 #include "device/LinkState.h"
 #include "model/ConfigFile.h"
 #include "pages/shared/PageTestSupport.h"
+#include "support/ScratchFolder.h"
 #include "ui/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ protected:
 
     RecordingTarget target;
     tab0 page { &target };
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vemo-device-page", "", false);
+    vemo::test::ScratchFolder scratch { "vemo-device-page-" };
+    juce::File folder = scratch.get();
     std::vector<tab0::FileRequest> requests;
     juce::StringArray nextChoice;
     juce::StringArray outputs;
