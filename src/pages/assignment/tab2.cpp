@@ -205,7 +205,13 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
     padBank = state::safeBank (SyncedImage()[state::padBankByte]);
     encoderBank = state::safeBank (SyncedImage()[state::encoderBankByte]);
     scene = state::safeScene (SyncedImage()[state::currentSceneByte]);
-    refillSceneList (scene / 16, scene % 16);
+    // Shown without the list's change handling: before anything is connected there is no
+    // scene to tell the controller about.
+    scenes->clear (juce::dontSendNotification);
+    scenes->addItemList (vemo::sceneList (scene / 16), 1);
+    scenes->setSelectedItemIndex (scene % 16, juce::dontSendNotification);
+    imageByte (state::shownSceneByte) = (std::uint8_t) scene;
+    imageByte (state::sceneBankByte) = (std::uint8_t) (scene / 16);
     showPadBank (padBank);
     showEncoderBank (encoderBank);
     showSceneBankIndicator (scene / 16);
@@ -217,7 +223,8 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
 
     editKeys = std::make_unique<EditKeys> (*this);
     setWantsKeyboardFocus (false);
-    setSize (layout::designWidth, layout::designHeight);
+    // The frame's page size; the layout scales to whatever the tab set gives.
+    setSize (1000, 700);
     startTimer (timerMilliseconds);
 }
 

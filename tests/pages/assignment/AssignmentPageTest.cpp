@@ -326,7 +326,9 @@ TEST_F (AssignmentEdits, StartingThePageChangesNothingInTheImage)
     at (padByte (0, 0, 0)) = 3;
     at (sceneControl66Offset) = 2;
     const auto before = ConfigImage();
-    makePage();
+    page = std::make_unique<tab2> (&recorder);
+    page->stopTimer();
+    EXPECT_TRUE (recorder.take().empty()) << "nothing to tell a controller that is not there yet";
     EXPECT_EQ (page->noteList().getSelectedItemIndex(), 60);
     for (size_t i = 0; i < (size_t) comparedSize; ++i)
         ASSERT_EQ (before[i], ConfigImage()[i]) << "byte " << i;
