@@ -1,6 +1,7 @@
 #include "DeviceCommands.h"
 
 #include "FileCommands.h"
+#include "QueuedMidiPorts.h"
 #include "device/CustomMessage.h"
 #include "device/MsgProcessingCenter.h"
 #include "device/PortManager.h"
@@ -15,7 +16,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
+#include <deque>
 #include <ostream>
 
 #if JUCE_WINDOWS
@@ -162,8 +165,10 @@ namespace
 
     // Plays the page frame's part for one read or one write: receives the device link's events,
     // sends it the write request, and decides when the command has succeeded or failed. A write
-    // is then checked by reading the configuration back through a fresh link.
-    class LinkDriver : public juce::MessageListener, private juce::Timer
+    // is then checked by reading the configuration back through a fresh link. It runs the link
+    // on the calling thread itself (received messages, ticks, events), without JUCE's message
+    // loop, which a console program on Windows may never be woken in.
+    class LinkDriver
     {
     public:
         enum class Goal
@@ -177,7 +182,8 @@ namespace
         LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn,
                     const ImageBytes& fileImageIn, int fileBytesIn)
             : environment (environmentIn), options (optionsIn), errors (errorsIn), goal (goalIn), file (std::move (fileIn)),
-              fileImage (fileImageIn), fileBytes (fileBytesIn), showProgress (stderrIsTerminal() && ! optionsIn.trace)
+              fileImage (fileImageIn), fileBytes (fileBytesIn), showProgress (stderrIsTerminal() && ! optionsIn.trace),
+              queued (environmentIn.ports())
         {
         }
 
@@ -186,10 +192,32 @@ namespace
             started = now();
             openLink();
 
-            // The loop waits for messages without polling, so each acknowledgement is handled at once.
-            startTimer (watchMilliseconds);
-            juce::MessageManager::getInstance()->runDispatchLoop();
-            stopTimer();
+            const double tickSeconds = MsgProcessingCenter::tickMilliseconds / 1000.0;
+            double nextTick = now() + tickSeconds;
+            double nextWatch = now();
+            while (! finished)
+            {
+                queued.deliverReceived();
+                handleEvents();
+                auto time = now();
+                if (! finished && time >= nextTick)
+                {
+                    link->tick();
+                    // A late tick is not made up for, as with a timer.
+                    nextTick = juce::jmax (nextTick + tickSeconds, time);
+                    handleEvents();
+                }
+                if (! finished && time >= nextWatch)
+                {
+                    watch();
+                    nextWatch = time + watchMilliseconds / 1000.0;
+                }
+                // Waits for messages without polling, so each acknowledgement is handled at once.
+                time = now();
+                const double wake = juce::jmin (nextTick, nextWatch);
+                if (! finished && wake > time)
+                    queued.waitForInput (juce::jmax (1, (int) std::ceil ((wake - time) * 1000.0)));
+            }
             if (showProgress)
                 errors.rewriteLine ({});
             // The device link says goodbye to the controller (edit mode off, monitor mode 1).
@@ -208,13 +236,12 @@ namespace
             settling,
             writing,
             closing,
-            verifyPending, // the write's link is closed; events it left queued are dropped
             verifying,     // reading back what the write left on the controller
         };
 
-        // Posted to ourselves behind whatever the closed link had queued.
-        struct StartVerifying : public juce::Message
+        struct Event
         {
+            int code, p1, p3;
         };
 
         static constexpr int watchMilliseconds = 10;
@@ -232,29 +259,24 @@ namespace
                     errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
                 busyWarned = true;
             };
+            // Handled after the link's current step, as the page frame gets them.
+            hooks.eventPosted = [this] (int code, int p1, int, int p3) { events.push_back ({ code, p1, p3 }); };
             // Replies may arrive before the event that says the read began: count from here.
             receivedBase = environment.counters().receivedCount();
-            link = std::make_unique<MsgProcessingCenter> (this, environment.ports(), environment.usb(), hooks);
+            link = std::make_unique<MsgProcessingCenter> (nullptr, queued, environment.usb(), hooks);
+            link->stopTicking();
+            // The queue hands received messages over on this thread.
+            link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
         }
 
-        void timerCallback() override { watch(); }
-
-        void handleMessage (const juce::Message& m) override
+        void handleEvents()
         {
-            if (dynamic_cast<const StartVerifying*> (&m) != nullptr)
+            while (! events.empty() && ! finished)
             {
-                if (! finished && phase == Phase::verifyPending)
-                {
-                    phase = Phase::verifying;
-                    verifyStarted = now();
-                    openLink();
-                }
-                return;
+                const auto event = events.front();
+                events.pop_front();
+                onEvent (event.code, event.p1, event.p3);
             }
-            if (phase == Phase::verifyPending)
-                return;
-            if (auto* custom = dynamic_cast<const CCustomMessage*> (&m); custom != nullptr && ! finished)
-                onEvent (custom->code, custom->p1, custom->p3);
         }
 
         bool isReading() const { return phase == Phase::reading || phase == Phase::verifying; }
@@ -336,7 +358,7 @@ namespace
             written = ConfigImage();
             phase = Phase::writing;
             sentBase = environment.counters().sentCount();
-            link->postMessage (new CCustomMessage (linkrequest::allScenes));
+            link->handleRequest (linkrequest::allScenes);
         }
 
         void writeEnded()
@@ -348,10 +370,13 @@ namespace
                 succeed();
                 return;
             }
-            // A fresh link reads the configuration as on any connection.
+            // A fresh link reads the configuration as on any connection; what the closed one left
+            // unhandled is dropped (its inputs' waiting messages went with them).
             link.reset();
-            phase = Phase::verifyPending;
-            postMessage (new StartVerifying());
+            events.clear();
+            phase = Phase::verifying;
+            verifyStarted = now();
+            openLink();
         }
 
         void readBack()
@@ -398,7 +423,6 @@ namespace
                          + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
                 case Phase::settling:
                     return "after the read, before the write began";
-                case Phase::verifyPending:
                 case Phase::verifying:
                     return "while reading back after the write, after " + juce::String (messagesDone()) + " of about "
                          + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
@@ -483,7 +507,6 @@ namespace
             finished = true;
             exitCode = code;
             message = text;
-            juce::MessageManager::getInstance()->stopDispatchLoop();
         }
 
         Environment& environment;
@@ -495,7 +518,9 @@ namespace
         const int fileBytes;
         const bool showProgress;
 
+        QueuedMidiPorts queued;
         std::unique_ptr<MsgProcessingCenter> link;
+        std::deque<Event> events;
         Phase phase = Phase::searching;
         bool finished = false;
         bool usbSeen = false;

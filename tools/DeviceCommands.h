@@ -21,7 +21,8 @@ PortKind classifyPort (const juce::String& name);
 juce::String portKindMark (PortKind kind); // "[Vemo]", empty for other ports
 
 // The commands that talk to a controller (or to the virtual one with --simulate). They need
-// JUCE's message manager on the calling thread, which runs the message loop while they wait.
+// JUCE's message manager to exist; they run the device link on the calling thread themselves,
+// without a message loop.
 // Results and the report of a completed transfer go to out; errors, warnings, progress and the
 // trace to errors. Each returns an ExitCode.
 int runPorts (const Options& options, std::ostream& out, ErrorStream& errors);

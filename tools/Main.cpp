@@ -44,7 +44,8 @@ int main (int argc, char* argv[])
         case Command::read:
         case Command::write:
         {
-            // The device link's timer and posted messages need a message loop; no window is opened.
+            // The device link is a message listener and needs the message manager; the commands run
+            // the link themselves, without a message loop. No window is opened.
             juce::ScopedJuceInitialiser_GUI juce;
             ErrorStream errors;
             if (options.command == Command::ports)

@@ -34,6 +34,20 @@ struct CliRun
     juce::String err;
 };
 
+// The program as the shell that runs it names it.
+juce::String cliPath()
+{
+#if JUCE_WINDOWS
+    // Built on Linux and run under Wine, which shows the Linux root as drive Z:.
+    juce::String path (VEMO_CLI_PATH);
+    if (path.startsWithChar ('/'))
+        path = "Z:" + path;
+    return path.replaceCharacter ('/', '\\');
+#else
+    return VEMO_CLI_PATH;
+#endif
+}
+
 juce::String shellQuoted (const juce::String& text)
 {
 #if JUCE_WINDOWS
@@ -50,11 +64,18 @@ CliRun runProgram (const juce::String& program, const juce::File& folder, const 
 {
     const auto out = logs.getChildFile ("stdout.txt");
     const auto err = logs.getChildFile ("stderr.txt");
+#if JUCE_WINDOWS
+    // cmd.exe changes the drive only with /d.
+    juce::String command = "cd /d " + shellQuoted (folder.getFullPathName()) + " && " + shellPrefix + shellQuoted (program);
+#else
     juce::String command = "cd " + shellQuoted (folder.getFullPathName()) + " && " + shellPrefix + shellQuoted (program);
+#endif
     for (auto& a : arguments)
         command << " " << shellQuoted (a);
     command << " >" << shellQuoted (out.getFullPathName()) << " 2>" << shellQuoted (err.getFullPathName());
-#if ! JUCE_WINDOWS
+#if JUCE_WINDOWS
+    command << " <NUL";
+#else
     command << " </dev/null";
 #endif
     const int status = std::system (command.toRawUTF8());
@@ -66,12 +87,17 @@ CliRun runProgram (const juce::String& program, const juce::File& folder, const 
 #endif
     run.out = out.loadFileAsString();
     run.err = err.loadFileAsString();
+#if JUCE_WINDOWS
+    // Text written to a file on Windows ends its lines with CR LF.
+    run.out = run.out.replace ("\r\n", "\n");
+    run.err = run.err.replace ("\r\n", "\n");
+#endif
     return run;
 }
 
 CliRun runCli (const juce::File& folder, const juce::StringArray& arguments, const juce::File& logs, const juce::String& shellPrefix = {})
 {
-    return runProgram (VEMO_CLI_PATH, folder, arguments, logs, shellPrefix);
+    return runProgram (cliPath(), folder, arguments, logs, shellPrefix);
 }
 
 juce::MemoryBlock bytesOf (const juce::File& file)
@@ -103,9 +129,6 @@ protected:
     // that changes only values a write carries (no message types, so no hidden blocks).
     static void SetUpTestSuite()
     {
-#if JUCE_WINDOWS
-        return;
-#endif
         setupError = prepareSharedFiles();
     }
 
@@ -157,10 +180,6 @@ protected:
 
     void SetUp() override
     {
-#if JUCE_WINDOWS
-        // The program is run through a POSIX shell here, and a Windows build's tests run under Wine.
-        GTEST_SKIP() << "runs the program through a POSIX shell";
-#endif
         ASSERT_TRUE (setupError.isEmpty()) << setupError.toStdString();
         ASSERT_TRUE (scratch.ok());
         root = scratch.get();
@@ -427,6 +446,9 @@ TEST_F (CliEndToEnd, TraceOfARead)
 
 TEST_F (CliEndToEnd, ProgressOnlyWhenStderrIsATerminal)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "no 'script' to give the program a terminal";
+#endif
     if (! juce::File ("/usr/bin/script").existsAsFile())
         GTEST_SKIP() << "no 'script' to give the program a terminal";
     // script gives the program a pseudo-terminal and copies what it shows to its own stdout.
