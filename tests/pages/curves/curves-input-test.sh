@@ -7,7 +7,7 @@
 # edit (point at input 128 raised to 127, straight lines between the 33 points).
 set -euo pipefail
 if [ -z "${VEMO_CURVES_INPUT_DISPLAY:-}" ]; then
-  VEMO_CURVES_INPUT_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+  VEMO_CURVES_INPUT_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
 fi
 editor=$1
 pictures=${2:-}
