@@ -50,6 +50,20 @@ protected:
 
     tab1& page() { return frame->getCurvesPage(); }
 
+    // The pad response page's "Pad Velocity" box: the one offering the dynamic curves.
+    juce::ComboBox* padVelocityBox()
+    {
+        auto* responsePage = frame->getTabs().getTabContentComponent (MainComponent::responseTab);
+        if (responsePage == nullptr)
+            return nullptr;
+        for (auto* child : responsePage->getChildren())
+            if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                for (int i = 0; i < box->getNumItems(); ++i)
+                    if (box->getItemText (i) == "Dynamic Curve 3")
+                        return box;
+        return nullptr;
+    }
+
     // The user opens the curves tab; painting it tells the frame.
     void showCurvesPage()
     {
@@ -117,9 +131,18 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
     ASSERT_NE (drawn, storedBefore);
     EXPECT_GT (drawn[10], drawn[240]) << "the falling stroke";
     EXPECT_EQ (drawn, toCurveTable (rasterizeCurve (page().getEditedList()))) << "the page shows what the image holds";
-    // The pad response page was told to use this curve.
+    // The pad response page was told to use this curve, and shows it.
     EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { Destination::responsePage, 88, 1, 0, 0 }),
                frame.delivered.end());
+    step (2);
+    auto* velocityBox = padVelocityBox();
+    ASSERT_NE (velocityBox, nullptr);
+    EXPECT_EQ (velocityBox->getText(), "Dynamic Curve 2");
+    page().getCurveBox().setSelectedItemIndex (2, juce::sendNotificationSync);
+    step (2);
+    EXPECT_EQ (velocityBox->getText(), "Dynamic Curve 3") << "choosing a curve makes it the pads' velocity source";
+    page().getCurveBox().setSelectedItemIndex (1, juce::sendNotificationSync);
+    step (2);
 
     step (20);
     EXPECT_NE (controllerCurve (VirtualController::Memory::working, 1), drawn) << "nothing travels while the page shows";
