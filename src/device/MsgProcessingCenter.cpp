@@ -96,9 +96,9 @@ MsgProcessingCenter::~MsgProcessingCenter()
     }
 }
 
-void MsgProcessingCenter::startTicking() { timer.startTimer (tickMilliseconds); }
+void MsgProcessingCenter::startTicking() { ticker.start (tickMilliseconds); }
 
-void MsgProcessingCenter::stopTicking() { timer.stopTimer(); }
+void MsgProcessingCenter::stopTicking() { ticker.stop(); }
 
 void MsgProcessingCenter::postEvent (int code, int p1, int p2, int p3)
 {

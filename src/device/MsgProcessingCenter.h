@@ -3,6 +3,7 @@
 #include "device/CustomMessage.h"
 #include "device/FirmwareProgrammer.h"
 #include "device/MidiPorts.h"
+#include "device/PeriodicTick.h"
 #include "device/PortManager.h"
 #include "device/Protocol.h"
 #include "device/TransferEngine.h"
@@ -127,16 +128,6 @@ public:
     const vemo::CurrentSceneBuffer& currentScene() const { return currentSceneBuffer; }
 
 private:
-    class TickTimer : public juce::Timer
-    {
-    public:
-        explicit TickTimer (MsgProcessingCenter& ownerIn) : owner (ownerIn) {}
-        void timerCallback() override { owner.tick(); }
-
-    private:
-        MsgProcessingCenter& owner;
-    };
-
     // TransferEngine::Link and FirmwareProgrammer::Link
     bool sendToDevice (const vemo::SysexMessage& message) override;
     bool connectionEstablished() const override { return established; }
@@ -193,7 +184,7 @@ private:
     // Ticks a transfer or a firmware pass has waited for its acknowledgement.
     int silentTicks = 0;
 
-    TickTimer timer { *this };
+    vemo::PeriodicTick ticker { [this] { tick(); } };
 
     JUCE_DECLARE_NON_COPYABLE (MsgProcessingCenter)
 };

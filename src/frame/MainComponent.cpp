@@ -105,6 +105,10 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
 
     background = vemo::loadPicture ("frame_background.png");
 
+    // The frame's own dialog is never shown, so its one-second countdown has nothing to count;
+    // left running it would wake the idle editor every second.
+    dialog.stopTimer();
+
     setSize (1200, 700);
     showConnectionState (0);
     tabs.setCurrentTabIndex (deviceTab);

@@ -98,6 +98,7 @@ public:
     juce::Button& getYesButton() noexcept { return yesButton; }
     juce::Button& getNoButton() noexcept { return noButton; }
     juce::Button& getCover (int index) noexcept { return covers[(size_t) index]; }
+    const alertDialog_Update& getDialog() const noexcept { return dialog; }
     int getMonitorShown() const noexcept { return monitorShown; }
     int getFirmwareKind() const noexcept { return firmwareKind; }
     bool isQuitSaveRunning() const noexcept { return quitSaveRunning; }

@@ -228,6 +228,12 @@ TEST_F (Display, AClickOnACoverDoesNothing)
     EXPECT_TRUE (shown (status()));
 }
 
+TEST_F (Display, TheNeverShownDialogDoesNotWakeTheEditor)
+{
+    EXPECT_FALSE (frame->getDialog().isTimerRunning());
+    EXPECT_EQ (alertDialog_Update::getRememberedTarget(), &*frame) << "it still makes the frame the dialogs' target";
+}
+
 TEST_F (Display, TheGuideOpensOncePerVisitOfTheHelpTab)
 {
     auto& tabs = frame->getTabs();
