@@ -1,6 +1,7 @@
 # The GUI: application shell, page frame, pages, dialog and look.
 add_library(vemo_gui STATIC
   app/Application.cpp
+  app/CommandLineInfo.cpp
   app/EditorPorts.cpp
   app/NewComponent.cpp
   app/QuitProcedure.cpp

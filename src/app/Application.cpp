@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/CommandLineInfo.h"
 #include "app/NewComponent.h"
 #include "app/QuitProcedure.h"
 #include "app/QuitSignals.h"
@@ -12,6 +13,13 @@ void KDOT_APPApplication::initialise (const juce::String& commandLine)
 {
     mainWindow.reset();
     const auto arguments = juce::StringArray::fromTokens (commandLine, true);
+    // Answered before anything needs a display, so it works in a terminal without one.
+    if (const auto info = vemo::commandLineInfo (arguments, getApplicationName(), getApplicationVersion()))
+    {
+        std::cout << *info << std::flush;
+        quit();
+        return;
+    }
     ports = vemo::EditorPorts::fromCommandLine (arguments);
     if (ports->startError().isNotEmpty())
     {
