@@ -621,6 +621,10 @@ void tab2::buttonClicked (juce::Button* button)
     for (int i = 0; i < 23; ++i)
         if (button == controlPictures[(size_t) i].get())
             return clickPicture (i);
+    // The radio group turning the old tile off reports a click too; only the tile going on selects.
+    const bool tileTurnedOff = button->getRadioGroupId() == radioGroup && ! button->getToggleState();
+    if (tileTurnedOff)
+        return;
     for (int i = 0; i < 16; ++i)
         if (button == padButtons[(size_t) i].get())
             return selectControl (i);

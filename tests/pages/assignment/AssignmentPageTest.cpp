@@ -145,6 +145,40 @@ TEST_F (AssignmentDisplay, ThePadGridIsTheControllersAndInfoTextsFollowTheBank)
     EXPECT_EQ (at (padByte (0, 6, 1)), bankZeroNote) << "pad 7 of bank 0 untouched";
 }
 
+// Exactly one control is lit: the one whose editor shows. Clicks on tiles, on pictures, from the
+// controller (event 93) and the page's own selection at start and after undo all count.
+TEST_F (AssignmentDisplay, OnlyTheSelectedControlIsLit)
+{
+    auto lit = [this] {
+        std::vector<int> on;
+        for (int i = 0; i < 16; ++i)
+            if (page->padButton (i).getToggleState() || page->padPicture (i).getToggleState())
+                on.push_back (i);
+        for (int i = 0; i < 6; ++i)
+            if (page->encoderButton (i).getToggleState() || page->encoderPicture (i).getToggleState())
+                on.push_back (20 + i);
+        if (page->pedalButton().getToggleState() || page->pedalPicture().getToggleState())
+            on.push_back (tab2::pedalSelection);
+        return on;
+    };
+    EXPECT_EQ (lit(), std::vector<int> { 0 }) << "pad 1 at start";
+    const int snapshots = page->getHistory().top();
+    click (page->padButton (12));
+    EXPECT_EQ (lit(), std::vector<int> { 12 }) << "a tile click";
+    EXPECT_EQ (page->getHistory().top(), snapshots + 1) << "one click, one step to undo";
+    click (page->encoderPicture (2));
+    EXPECT_EQ (lit(), std::vector<int> { 22 }) << "a picture click";
+    event (93, 22);
+    EXPECT_EQ (lit(), std::vector<int> { tab2::pedalSelection }) << "touched on the controller";
+    click (page->padButton (3));
+    EXPECT_EQ (lit(), std::vector<int> { 3 }) << "a tile click after the pedal";
+    tick();
+    // Picture clicks and touches are not recorded: undo goes back to the last tile click.
+    click (page->undoButton());
+    EXPECT_EQ (page->getSelection(), 12);
+    EXPECT_EQ (lit(), std::vector<int> { 12 }) << "after undo";
+}
+
 TEST_F (AssignmentDisplay, LayoutScalesWithThePage)
 {
     page->setSize (1000, 660);
