@@ -284,8 +284,12 @@ void tab0::handleMessage (const juce::Message& message)
 
 void tab0::configurationRead()
 {
-    if (! writeRunning)
-        saveToVemoButton.setEnabled (true);
+    // A fresh read means no write of ours is running: one cut short by a lost controller never
+    // reported its end, and would otherwise leave the button disabled for good.
+    if (writeRunning && statusLabel.getText() == savingText)
+        statusLabel.setText ({}, juce::dontSendNotification);
+    writeRunning = false;
+    saveToVemoButton.setEnabled (true);
 }
 
 void tab0::versionReported (int major, int minor)

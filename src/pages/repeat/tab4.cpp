@@ -151,8 +151,7 @@ void tab4::buttonClicked (juce::Button* button)
     if (button == &saveButton)
     {
         vemo::commitRepeatToSynced();
-        vemo::post (target, 46, 1);
-        editing.saving();
+        editing.save ([this] { vemo::post (target, 46, 1); });
     }
     else if (button == &undoButton)
         editing.undo();

@@ -365,8 +365,7 @@ void tab3::buttonClicked (juce::Button* button)
     if (button == &saveButton)
     {
         vemo::commitResponseToSynced();
-        vemo::post (target, 44, 1);
-        editing.saving();
+        editing.save ([this] { vemo::post (target, 44, 1); });
         return;
     }
     if (button == &undoButton)

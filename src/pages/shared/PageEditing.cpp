@@ -98,6 +98,27 @@ void PageEditing::tick()
     if (pendingSlider.takeReleased())
         edited();
     countdown.tick();
+    if (storeAfterCountdown != nullptr && ! countdown.isRunning())
+    {
+        const auto store = std::move (storeAfterCountdown);
+        storeAfterCountdown = nullptr;
+        store();
+    }
+}
+
+void PageEditing::save (std::function<void()> store)
+{
+    if (pendingSlider.pendingSlider() != nullptr)
+    {
+        pendingSlider.clear();
+        edited();
+        storeAfterCountdown = std::move (store);
+    }
+    else if (store != nullptr)
+    {
+        store();
+    }
+    countdown.start (saveCountdownTicks);
 }
 
 bool PageEditing::step (int direction)
@@ -121,8 +142,10 @@ bool PageEditing::redo() { return step (1); }
 
 void PageEditing::reloaded()
 {
-    // A change pending from before the reload belongs to the old configuration.
+    // A change pending from before the reload belongs to the old configuration, and so does a
+    // store still waiting for it.
     pendingSlider.clear();
+    storeAfterCountdown = nullptr;
     edits.reset();
     updateHistoryButtons();
 }

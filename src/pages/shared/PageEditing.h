@@ -103,6 +103,11 @@ public:
     bool redo();
     void reloaded();
     void saving() { countdown.start (saveCountdownTicks); }
+    // "Save To Vemo" with the page's store request. A slider change still waiting for its
+    // release (a value typed into a slider's box, then the button clicked) is recorded and sent
+    // first, and the store then waits until the countdown ends: stored at once, the controller
+    // would keep the value from before the change.
+    void save (std::function<void()> store);
 
     bool keyPressed (const juce::KeyPress& key) { return clickForHistoryKey (key, undoButton, redoButton); }
 
@@ -120,5 +125,6 @@ private:
     EditHistory edits;
     PendingSliderCommit pendingSlider;
     SaveCountdown countdown;
+    std::function<void()> storeAfterCountdown;
 };
 } // namespace vemo

@@ -223,6 +223,29 @@ TEST_F (DevicePage, BootModeAndTransferEnds)
     EXPECT_TRUE (target.take().empty());
 }
 
+// "Save To Vemo", then the controller pulled out (or silent) before the write ends: no 76 ever
+// comes. Once the controller has been read again the whole configuration can be written again.
+TEST_F (DevicePage, AWriteCutShortDoesNotDisableSaveToVemoForGood)
+{
+    page.configurationRead();
+    ASSERT_TRUE (page.getSaveToVemoButton().isEnabled());
+    click (page.getSaveToVemoButton());
+    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_FALSE (page.getSaveToVemoButton().isEnabled());
+
+    page.configurationRead(); // plugged in again and read
+    EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
+    EXPECT_EQ (page.getStatusLabel().getText(), "") << "no write is running any more";
+    click (page.getSaveToVemoButton());
+    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
+
+    message (76, 0, 0, 0);
+    page.configurationRead(); // a read after a finished write keeps its result
+    EXPECT_EQ (page.getStatusLabel().getText(), "Save Finished.");
+    EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
+}
+
 TEST_F (DevicePage, ResetsOnlyAfterYes)
 {
     struct Case

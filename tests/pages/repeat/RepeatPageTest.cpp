@@ -218,6 +218,30 @@ TEST_F (RepeatPageTest, SaveStoresAndCountsDown)
     EXPECT_TRUE (save.isEnabled());
 }
 
+// A value typed into the tempo's box and "Save To Vemo" clicked at once: the slider's change is
+// still waiting for its commit. It must reach the controller before the store, or the controller
+// keeps the old tempo while the editor counts it as saved.
+TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
+{
+    control<juce::Slider> ("tempo").setValue (200, juce::sendNotificationSync); // as the text box does
+    frame.take();
+    control<juce::Button> ("save").triggerClick();
+    drain();
+    std::vector<Post> posts = frame.take();
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        page->timerCallback();
+        const auto more = frame.take();
+        posts.insert (posts.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ (posts, (std::vector<Post> { { 46, 0, 0, 0 }, { 46, 1, 0, 0 } }));
+    EXPECT_EQ (getGlobalField (SyncedImage(), 20), 200);
+    EXPECT_TRUE (control<juce::Button> ("undo").isEnabled()) << "the change is in the history";
+    control<juce::Button> ("undo").triggerClick();
+    drain();
+    EXPECT_EQ (getGlobalField (20), 120);
+}
+
 TEST_F (RepeatPageTest, AReloadShowsTheNewImageAndRestartsTheHistory)
 {
     control<juce::ComboBox> ("clock").setSelectedItemIndex (1, juce::sendNotificationSync);

@@ -103,3 +103,33 @@ TEST_F (ResponseJourney, OctaveThresholdAndTempoReachTheControllerAndSurviveAPow
     child<juce::ComboBox> (response, "pad").setSelectedItemIndex (pad, juce::sendNotificationSync);
     EXPECT_EQ (child<juce::Slider> (response, "padKind0").getValue(), 4.0);
 }
+
+// A value typed into a slider's box, then "Save To Vemo" clicked straight away (the box commits
+// as it loses the keyboard focus): the controller must store the new value, not the old one.
+TEST_F (ResponseJourney, SaveRightAfterATypedValueStoresThatValue)
+{
+    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300)) << "the dump was never committed";
+    auto& response = responsePage();
+    auto& repeat = repeatPage();
+    using pagetest::child;
+
+    const int fixed = stored().params[subcommand::fixedVelocity1] == 90 ? 91 : 90;
+    const int tempo = tempoOf (stored()) == 180 ? 181 : 180;
+    child<juce::Slider> (response, "field10").setValue (fixed, juce::sendNotificationSync);
+    child<juce::Button> (response, "save").triggerClick();
+    drain();
+    child<juce::Slider> (repeat, "tempo").setValue (tempo, juce::sendNotificationSync);
+    child<juce::Button> (repeat, "save").triggerClick();
+    drain();
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        response.timerCallback();
+        repeat.timerCallback();
+        step (10);
+    }
+
+    EXPECT_EQ (stored().params[subcommand::fixedVelocity1], fixed);
+    EXPECT_EQ (tempoOf (stored()), tempo);
+    EXPECT_EQ (working().params[subcommand::fixedVelocity1], fixed);
+    EXPECT_EQ (tempoOf (working()), tempo);
+}

@@ -281,6 +281,7 @@ TEST_F (ResponsePageTest, SaveCommitsTheSettingsAndCountsDown)
 {
     control<juce::ComboBox> ("octave").setSelectedItemIndex (6, juce::sendNotificationSync);
     padSlider (3).setValue (-2, juce::sendNotificationSync);
+    page->timerCallback(); // the slider's change is committed and sent
     frame.take();
     auto& save = button ("save");
     click (save);
@@ -294,6 +295,31 @@ TEST_F (ResponsePageTest, SaveCommitsTheSettingsAndCountsDown)
     }
     EXPECT_EQ (save.getButtonText(), "Save to Vemo ");
     EXPECT_TRUE (save.isEnabled());
+}
+
+// A value typed into a slider's box and "Save To Vemo" clicked at once: the change is still
+// waiting for its commit. It must reach the controller before the store.
+TEST_F (ResponsePageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
+{
+    for (const char* id : { "field10", "padKind0" })
+    {
+        SCOPED_TRACE (id);
+        auto& slider = control<juce::Slider> (id);
+        slider.setValue (slider.getValue() - 3, juce::sendNotificationSync); // as the text box does
+        const auto edited = ConfigImage();
+        frame.take();
+        click (button ("save"));
+        std::vector<Post> posts = frame.take();
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            page->timerCallback();
+            const auto more = frame.take();
+            posts.insert (posts.end(), more.begin(), more.end());
+        }
+        EXPECT_EQ (posts, (std::vector<Post> { { 44, 0, 0, 0 }, { 44, 1, 0, 0 } }));
+        EXPECT_TRUE (std::equal (edited.begin() + 8, edited.begin() + 276, SyncedImage().begin() + 8));
+        EXPECT_TRUE (button ("undo").isEnabled()) << "the change is in the history";
+    }
 }
 
 TEST_F (ResponsePageTest, AReloadRestartsTheHistoryAndMendsAStrayPadByte)
