@@ -8,6 +8,5 @@ bool namesControl (int selection) { return (selection >= 0 && selection <= 15) |
 
 int safeBank (int value) { return isBank (value) ? value : 0; }
 int safeScene (int value) { return isScene (value) ? value : 0; }
-int safeSelection (int value) { return namesControl (value) ? value : 0; }
 int bankOfScene (int scene) { return safeScene (scene) / 16; }
 } // namespace vemo::assignmentstate

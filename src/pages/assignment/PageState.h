@@ -22,10 +22,9 @@ bool isScene (int value);
 // 0..15 a pad, 17 the pedal, 20..25 an encoder.
 bool namesControl (int selection);
 
-// Out-of-range values give bank 0, scene 0 and the first pad.
+// Out-of-range values give bank 0 and scene 0.
 int safeBank (int value);
 int safeScene (int value);
-int safeSelection (int value);
 // Scene bank 0..2 of a scene.
 int bankOfScene (int scene);
 } // namespace vemo::assignmentstate

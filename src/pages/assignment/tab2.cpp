@@ -441,10 +441,13 @@ void tab2::editField (int block, int index, int value)
 
 void tab2::comboBoxChanged (juce::ComboBox* list)
 {
+    // Taken first: a re-selection that arrives while the quit question shows must not make the
+    // user's next choice in that list quiet.
+    const bool quiet = quietLists.erase (list) > 0;
     if (quitQuestionShowing != 0)
         return;
 
-    if (quietLists.erase (list) > 0)
+    if (quiet)
     {
         // The page chose this entry itself: only a scene choice has something left to do.
         if (list == scenes.get() && scenes->getSelectedItemIndex() >= 0)

@@ -352,6 +352,27 @@ TEST_F (AssignmentEdits, NothingIsEditedWhileTheQuitQuestionShows)
 
 // A regression: start-up's one-time change handling of every list used to write the first
 // entry of lists that are not shown (here the controller list) into the pad's note.
+// A configuration that arrives while the quit question shows re-selects the scene list then; the
+// user's next scene choice afterwards is an edit like any other: recorded and sent.
+TEST_F (AssignmentEdits, AReSelectionDuringTheQuitQuestionLeavesTheNextChoiceCounting)
+{
+    SyncedImage()[39145] = 2;
+    quitQuestionShowing = 1;
+    event (31);
+    quitQuestionShowing = 0;
+    tick();
+    recorder.take();
+    const int top = page->getHistory().top();
+
+    choose (page->sceneList(), 5);
+    EXPECT_EQ (page->getScene(), 5);
+    EXPECT_EQ (page->getHistory().top(), top + 1) << "the scene change is a step to undo";
+    tick();
+    const auto posts = recorder.take();
+    EXPECT_TRUE (posted (posts, { 75, 5, 0, 0 }));
+    EXPECT_TRUE (posted (posts, { 42, 5, 1, 0 }));
+}
+
 TEST_F (AssignmentEdits, StartingThePageChangesNothingInTheImage)
 {
     page.reset();
