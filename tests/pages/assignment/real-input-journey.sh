@@ -66,9 +66,17 @@ data[1405] = 60       # ...note 60
 open(sys.argv[2], "wb").write(data)
 PY
 
-"$editor" --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" & editor_pid=$!
+mkdir "$work/backups"
+"$editor" --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" --backup-folder "$work/backups" & editor_pid=$!
 find_window
-sleep 3 # the configuration is read
+# The configuration is read once its backup is written; on a loaded machine that takes a while,
+# and an edit made before it would be overwritten by the read.
+for _ in $(seq 1 300); do
+  [ -n "$(ls -A "$work/backups" 2>/dev/null)" ] && break
+  sleep 0.2
+done
+[ -n "$(ls -A "$work/backups" 2>/dev/null)" ] || { say "FAILED: the configuration was not read within 60 s"; exit 1; }
+sleep 1
 
 click_at 250 20   # the "Vemo" tab: the assignment page
 click_at 105 411  # pad 1's picture, bottom left of the pad grid
