@@ -54,8 +54,12 @@ TEST_F (OnScreen, TheThruWarningShowsOnceAndReturnsAtOnce)
     frame.showThruLostDialog(); // the scan notices the loss again
     EXPECT_EQ (modalCount(), 1) << "one warning at a time";
 
+    juce::Component::SafePointer<juce::Component> answered (box->getTopLevelComponent());
     box->buttonClicked (&box->getCancelButton());
     ASSERT_TRUE (dispatchUntil ([] { return modalCount() == 0; }));
+    // The answered window goes on the next modal update; left for the library's shut-down, its
+    // window would stop a timer after the timer thread has ended.
+    ASSERT_TRUE (dispatchUntil ([&answered] { return answered == nullptr; }));
 
     frame.showThruLostDialog(); // a later loss warns again
     EXPECT_NE (shownQuestion(), nullptr);

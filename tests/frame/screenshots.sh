@@ -62,11 +62,12 @@ check() { # check WHAT CONDITION (awk expression)
   if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAILED: $1 ($2)"; fail=1; fi
 }
 
-pages=900x500+50+100; status=900x140+50+230; monitor=190x640+1005+45
+# The status text is looked for where it crosses the gap between the first page's groups.
+pages=900x500+50+100; status=60x34+470+284; monitor=190x640+1005+45
 check "the page area is dimmed only while disconnected" \
   "$(brightness "$connected" $pages) > $(brightness "$disconnected" $pages) + 0.05"
 check "no status text while connected" "$(dark_share "$connected" $status) < 0.0005"
-check "\"Please connect your Vemo.\" while disconnected" "$(dark_share "$disconnected" $status) > 0.005"
+check "\"Please connect your Vemo.\" while disconnected" "$(dark_share "$disconnected" $status) > 0.05"
 check "the monitor lists the controller's notes" "$(green_share "$connected" $monitor) > 0.002"
 check "screenshot size" "\"$(identify -format '%wx%h' "$connected")\" == \"1200x700\""
 exit $fail
