@@ -238,6 +238,8 @@ void tab1::loadCurve (int curve)
 
 void tab1::reload()
 {
+    // The controller's curve replaces whatever the value slider was about to record.
+    pending.clear();
     vemo::copyCurveTable (vemo::SyncedImage(), vemo::ConfigImage(), curveIndex);
     loadCurve (curveIndex);
     editor.restartHistory();
@@ -246,7 +248,10 @@ void tab1::reload()
 
 void tab1::selectCurve (int curve)
 {
+    commitPendingValue();
     curveIndex = juce::jlimit (0, vemo::curveCount - 1, curve);
+    // A stroke under way goes into the curve now shown.
+    drawing.setCurveIndex (curveIndex);
     vemo::post (target, 87, curveIndex);
     loadCurve (curveIndex);
     editor.restartHistory();
@@ -331,8 +336,19 @@ void tab1::save()
     saveCountdown.start (saveCountdownTicks);
 }
 
+void tab1::commitPendingValue()
+{
+    // A value slider change still waiting for the pointer to leave is a step of its own: undo
+    // takes it back first, and neither a reset nor another curve may lose it.
+    if (pending.pendingSlider() == nullptr)
+        return;
+    pending.clear();
+    editor.commit (false);
+}
+
 void tab1::stepHistory (bool back)
 {
+    commitPendingValue();
     if (back)
         editor.undo();
     else
@@ -351,6 +367,7 @@ void tab1::updateUndoRedo()
 
 void tab1::reset()
 {
+    commitPendingValue();
     if (vemo::curveTablesEqual (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex))
         return;
     vemo::copyCurveTable (vemo::SyncedImage(), vemo::ConfigImage(), curveIndex);

@@ -69,6 +69,7 @@ private:
     static void setBarColour (juce::Slider& bar, juce::Colour colour);
     void writeEditedCurve();
     void save();
+    void commitPendingValue();
     void stepHistory (bool back);
     void reset();
     void startDrawing();

@@ -414,6 +414,99 @@ TEST_F (CurvesPageTest, CancelPutsTheDrawingAway)
     EXPECT_EQ (configTable (0), exactTable (0));
 }
 
+TEST_F (CurvesPageTest, ChoosingAnotherCurveWhileDrawingDrawsIntoTheCurveShown)
+{
+    page->getDrawButton().triggerClick();
+    drain();
+    chooseCurve (2);
+    frame.received.clear();
+
+    auto& draw = page->getDrawing();
+    const int w = draw.getWidth(), h = draw.getHeight();
+    draw.mouseDown (mouseAt (draw, 2, h / 2));
+    for (int x = 2; x < w; x += 9)
+    {
+        draw.mouseDrag (mouseAt (draw, x, h / 2));
+        draw.timerCallback();
+    }
+    ASSERT_TRUE (draw.isDone());
+    tick();
+
+    const int flat = 128 - (h / 2) * 127 / h;
+    EXPECT_EQ (configTable (0), exactTable (0)) << "the curve chosen before stays as it was";
+    EXPECT_EQ (configTable (2)[100], flat);
+    EXPECT_EQ (page->getCurveIndex(), 2);
+    EXPECT_EQ (page->getCurveBox().getText(), "Dynamic Curve 3");
+    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 2, 0, 0 } }));
+}
+
+// A value slider change the pointer has not left yet (a wheel turn over the slider, say).
+class PendingValueTest : public CurvesPageTest
+{
+protected:
+    void turnValueTo (int v)
+    {
+        page->getValueSlider().setValue (v, juce::sendNotificationSync);
+        drain();
+        ASSERT_TRUE (page->isValueChangePending());
+    }
+    int firstY() const { return page->getEditedList().points.front().y; }
+};
+
+TEST_F (PendingValueTest, UndoTakesBackThePendingChangeFirst)
+{
+    setValue (90);
+    tick(); // the tick after the commit enables "Undo"
+    ASSERT_EQ (page->getEditor().getCursor(), 1);
+    ASSERT_TRUE (page->getUndoButton().isEnabled());
+    turnValueTo (100);
+
+    page->getUndoButton().triggerClick();
+    drain();
+    tick();
+    EXPECT_EQ (firstY(), 90);
+    EXPECT_EQ (configTable (0)[0], 90);
+    EXPECT_EQ (page->getEditor().getCursor(), 1);
+    EXPECT_TRUE (page->getRedoButton().isEnabled());
+
+    page->getRedoButton().triggerClick();
+    drain();
+    EXPECT_EQ (firstY(), 100);
+    EXPECT_EQ (configTable (0)[0], 100);
+}
+
+TEST_F (PendingValueTest, ChoosingAnotherCurveKeepsThePendingChangeInItsOwnCurve)
+{
+    turnValueTo (100);
+    chooseCurve (1);
+    tick();
+    EXPECT_EQ (configTable (0)[0], 100);
+    EXPECT_EQ (configTable (1), exactTable (1));
+    EXPECT_EQ (page->getEditor().getCursor(), 0);
+    EXPECT_FALSE (page->getUndoButton().isEnabled());
+}
+
+TEST_F (PendingValueTest, ResetTakesThePendingChangeBackToo)
+{
+    turnValueTo (100);
+    page->getResetButton().triggerClick();
+    drain();
+    tick();
+    EXPECT_EQ (firstY(), exactTable (0)[0]);
+    EXPECT_EQ (configTable (0), exactTable (0));
+}
+
+TEST_F (PendingValueTest, AReloadDropsThePendingChange)
+{
+    turnValueTo (100);
+    page->postMessage (new CCustomMessage (30));
+    drain();
+    tick();
+    EXPECT_EQ (firstY(), exactTable (0)[0]);
+    EXPECT_EQ (page->getEditor().getCursor(), 0);
+    EXPECT_FALSE (page->getUndoButton().isEnabled());
+}
+
 TEST_F (CurvesPageTest, PaintingTellsTheFrameThisPageShows)
 {
     frame.received.clear();
