@@ -166,7 +166,12 @@ void tab4::buttonClicked (juce::Button* button)
     }
 }
 
-void tab4::timerCallback() { editing.tick(); }
+void tab4::timerCallback()
+{
+    editing.tick();
+    if (editing.takeImageChange())
+        refresh();
+}
 
 bool tab4::keyPressed (const juce::KeyPress& key) { return editing.keyPressed (key); }
 

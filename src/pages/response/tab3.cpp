@@ -222,11 +222,9 @@ void tab3::sendSettings() { vemo::post (target, 44, 0); }
 int tab3::selectedPad() const { return juce::jmax (0, padSelector.getSelectedItemIndex()); }
 
 //==============================================================================
-void tab3::refresh()
+void tab3::showSettings()
 {
     using vemo::getGlobalField;
-    auto& image = vemo::ConfigImage();
-
     // A stored value outside a list selects nothing; it stays in the image until edited.
     channelBox.setSelectedItemIndex (getGlobalField (channelField), juce::dontSendNotification);
     octaveBox.setSelectedItemIndex (getGlobalField (octaveField), juce::dontSendNotification);
@@ -234,6 +232,12 @@ void tab3::refresh()
     velocityBox.setSelectedItemIndex (getGlobalField (velocityField), juce::dontSendNotification);
     for (auto& s : globals)
         s.slider.setValue (getGlobalField (s.field), juce::dontSendNotification);
+}
+
+void tab3::refresh()
+{
+    auto& image = vemo::ConfigImage();
+    showSettings();
 
     // The pad byte comes from dumps and files; anything but a pad selects the first one.
     const int storedPad = image[vemo::selectedPadOffset];
@@ -452,6 +456,13 @@ void tab3::timerCallback()
     if (factoryStep == factorySequenceDone)
         enterFactoryMode();
     editing.tick();
+    // The controller's own edits, shown as they are: the pad switches stay as the user set them.
+    if (editing.takeImageChange())
+    {
+        showSettings();
+        showSelectedPad();
+        rebuildGridsAndBars();
+    }
 }
 
 bool tab3::keyPressed (const juce::KeyPress& key) { return editing.keyPressed (key); }

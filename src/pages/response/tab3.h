@@ -62,6 +62,7 @@ private:
     };
 
     void refresh();
+    void showSettings();
     void showSelectedPad();
     void rebuildGridsAndBars();
     void applyAllPads();

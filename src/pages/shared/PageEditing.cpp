@@ -137,6 +137,20 @@ bool PageEditing::step (int direction)
     return true;
 }
 
+bool PageEditing::takeImageChange()
+{
+    std::vector<std::uint8_t> now;
+    const auto& image = ConfigImage();
+    for (const auto& range : ranges)
+        if (range.offset >= 0 && range.count > 0 && range.offset <= imageSize - range.count)
+            now.insert (now.end(), image.begin() + range.offset, image.begin() + range.offset + range.count);
+    if (pendingSlider.pendingSlider() != nullptr || now == lastSeen)
+        return false;
+    const bool first = lastSeen.empty();
+    lastSeen = std::move (now);
+    return ! first;
+}
+
 bool PageEditing::undo() { return step (-1); }
 bool PageEditing::redo() { return step (1); }
 

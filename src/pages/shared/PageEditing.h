@@ -111,6 +111,11 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) { return clickForHistoryKey (key, undoButton, redoButton); }
 
+    // True once the page's bytes of ConfigImage differ from when this was last asked, unless a
+    // slider change is still waiting (its own writes must not move the slider under the mouse).
+    // The controller's own edits change the image in place; the page shows them on its timer.
+    bool takeImageChange();
+
     EditHistory& history() { return edits; }
     PendingSliderCommit& pending() { return pendingSlider; }
     const SaveCountdown& saveCountdown() const { return countdown; }
@@ -126,5 +131,6 @@ private:
     PendingSliderCommit pendingSlider;
     SaveCountdown countdown;
     std::function<void()> storeAfterCountdown;
+    std::vector<std::uint8_t> lastSeen;
 };
 } // namespace vemo

@@ -242,6 +242,38 @@ TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
     EXPECT_EQ (getGlobalField (20), 120);
 }
 
+// The controller's own edits (its repeat button, a tempo change) arrive as parameter messages
+// that change the image in place: the page shows them on its next tick, sends nothing back and
+// records nothing.
+TEST_F (RepeatPageTest, TheControllersOwnEditsShowOnTheNextTick)
+{
+    page->timerCallback();
+    ConfigImage()[276] = 0;  // repeat off
+    ConfigImage()[282] = 3;  // swing 30 %
+    setGlobalField (20, 200);
+    page->timerCallback();
+    EXPECT_EQ (control<juce::ComboBox> ("repeat").getText(), "OFF");
+    EXPECT_FALSE (control<juce::ComboBox> ("repeatMode").isEnabled());
+    EXPECT_EQ (control<juce::ComboBox> ("swing").getText(), "30%");
+    EXPECT_EQ (control<juce::Slider> ("tempo").getValue(), 200.0);
+    EXPECT_TRUE (frame.take().empty());
+    EXPECT_FALSE (control<juce::Button> ("undo").isEnabled());
+
+    // A slider change waiting for its release is not moved under the mouse.
+    auto& gate = control<juce::Slider> ("gate");
+    SliderDrag drag (gate);
+    drag.to (0.9f);
+    const double dragged = gate.getValue();
+    ConfigImage()[277] = 1;
+    page->timerCallback();
+    EXPECT_EQ (gate.getValue(), dragged);
+    drag.release();
+    page->timerCallback(); // commits the gate, then shows the clock
+    EXPECT_EQ (control<juce::ComboBox> ("clock").getText(), "External");
+    EXPECT_EQ (gate.getValue(), dragged);
+    EXPECT_EQ (getGlobalField (22), (int) dragged);
+}
+
 TEST_F (RepeatPageTest, AReloadShowsTheNewImageAndRestartsTheHistory)
 {
     control<juce::ComboBox> ("clock").setSelectedItemIndex (1, juce::sendNotificationSync);

@@ -322,6 +322,30 @@ TEST_F (ResponsePageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
     }
 }
 
+// The controller's own edits arrive as parameter messages that change the image in place: the
+// page shows them on its next tick, sends nothing back, records nothing, and leaves the pad
+// switches as the user set them.
+TEST_F (ResponsePageTest, TheControllersOwnEditsShowOnTheNextTick)
+{
+    click (button ("allPads"));
+    page->timerCallback();
+    frame.take();
+    const bool undoBefore = button ("undo").isEnabled();
+    setGlobalField (3, 5); // octave "2"
+    setGlobalField (17, 50);                                                         // retrigger
+    setPadCurrentValue (ConfigImage(), threshold, 0, valueFromPosition (3, threshold, baseOf (threshold, 0)));
+    setPadCurrentValue (ConfigImage(), threshold, 5, valueFromPosition (-2, threshold, baseOf (threshold, 5)));
+    const auto reported = ConfigImage();
+    page->timerCallback();
+    EXPECT_EQ (control<juce::ComboBox> ("octave").getText(), "2");
+    EXPECT_EQ (control<juce::Slider> ("field17").getValue(), 50.0);
+    EXPECT_EQ (padSlider (0).getValue(), 3.0);
+    EXPECT_TRUE (control<juce::Label> ("grid0").getText().contains ("PAD06:-02")) << control<juce::Label> ("grid0").getText();
+    EXPECT_TRUE (ConfigImage() == reported) << "no pad copied over the others";
+    EXPECT_TRUE (frame.take().empty());
+    EXPECT_EQ (button ("undo").isEnabled(), undoBefore);
+}
+
 TEST_F (ResponsePageTest, AReloadRestartsTheHistoryAndMendsAStrayPadByte)
 {
     control<juce::ComboBox> ("transpose").setSelectedItemIndex (2, juce::sendNotificationSync);
