@@ -131,9 +131,10 @@ void tab1::resized()
     undoButton.setBounds (fraction (*this, 0.41f, 0.03f, 0.08f, 0.06f));
     redoButton.setBounds (fraction (*this, 0.50f, 0.03f, 0.08f, 0.06f));
     resetButton.setBounds (fraction (*this, 0.59f, 0.03f, 0.08f, 0.06f));
-    testGroup.setBounds (fraction (*this, 0.70f, 0.005f, 0.27f, 0.115f));
-    currentCurveButton.setBounds (fraction (*this, 0.71f, 0.045f, 0.13f, 0.055f));
-    originalCurveButton.setBounds (fraction (*this, 0.84f, 0.045f, 0.13f, 0.055f));
+    // The two choices stay clear of the group's frame down to the smallest window.
+    testGroup.setBounds (fraction (*this, 0.69f, 0.005f, 0.295f, 0.115f));
+    currentCurveButton.setBounds (fraction (*this, 0.70f, 0.045f, 0.135f, 0.055f));
+    originalCurveButton.setBounds (fraction (*this, 0.84f, 0.045f, 0.135f, 0.055f));
 
     const auto area = fraction (*this, areaX, areaY, areaW, areaH);
     editor.setBounds (area);

@@ -507,6 +507,26 @@ TEST_F (PendingValueTest, AReloadDropsThePendingChange)
     EXPECT_FALSE (page->getUndoButton().isEnabled());
 }
 
+TEST_F (CurvesPageTest, TheCurveChoicesStayInsideTheirGroupAtEverySize)
+{
+    juce::Component* group = nullptr;
+    for (auto* c : page->getChildren())
+        if (dynamic_cast<juce::GroupComponent*> (c) != nullptr)
+            group = c;
+    ASSERT_NE (group, nullptr);
+
+    // From the page at the smallest window up to a large one.
+    for (auto size : { juce::Point<int> (875, 612), juce::Point<int> (1000, 700), juce::Point<int> (1400, 900) })
+    {
+        page->setSize (size.x, size.y);
+        const auto inside = group->getBounds().reduced (4, 0);
+        for (auto* t : { &page->getCurrentCurveButton(), &page->getOriginalCurveButton() })
+            EXPECT_TRUE (inside.contains (t->getBounds().withHeight (1)))
+                << t->getButtonText() << " at " << size.x << " x " << size.y;
+        EXPECT_FALSE (page->getCurrentCurveButton().getBounds().intersects (page->getOriginalCurveButton().getBounds()));
+    }
+}
+
 TEST_F (CurvesPageTest, PaintingTellsTheFrameThisPageShows)
 {
     frame.received.clear();
