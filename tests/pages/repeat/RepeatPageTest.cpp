@@ -228,6 +228,7 @@ TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
     control<juce::Button> ("save").triggerClick();
     drain();
     std::vector<Post> posts = frame.take();
+    EXPECT_NE (getGlobalField (SyncedImage(), 20), 200) << "not saved before the store goes out";
     for (int tick = 0; tick < 6; ++tick)
     {
         page->timerCallback();
