@@ -333,6 +333,8 @@ void tab1::save()
 {
     writeEditedCurve();
     vemo::copyCurveTable (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex);
+    // The faint curve shows what the controller holds, as "Original Curve" plays it.
+    editor.setCurveAndReference (&edited);
     vemo::post (target, 40, curveIndex, 1);
     saveCountdown.start (saveCountdownTicks);
 }

@@ -172,6 +172,7 @@ TEST_F (CurvesPageTest, SaveWritesBothImagesSendsAndStoresThenResetDoesNothing)
     EXPECT_EQ (syncedTable (0)[128], 120);
     EXPECT_FALSE (page->getSaveButton().isEnabled());
     EXPECT_EQ (page->getSaveButton().getButtonText(), "Saving...");
+    EXPECT_EQ (page->getEditor().getReference().points[16].y, 120) << "the faint curve is the stored one now";
 
     const int cursor = page->getEditor().getCursor();
     page->getResetButton().triggerClick();
