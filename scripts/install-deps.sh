@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
   weasyprint poppler-utils
+  dpkg-dev help2man desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
