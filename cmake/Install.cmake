@@ -1,6 +1,6 @@
 # What `cmake --install` puts on a Linux desktop, and the Debian package made from it with CPack:
 # both programs, the user guide (UserGuide.cmake), the desktop entry with the emblem as its icon,
-# the AppStream metadata and the manual page of vemo-cli.
+# the AppStream metadata and the manual pages.
 if(NOT (UNIX AND NOT APPLE) OR CMAKE_CROSSCOMPILING)
   return()
 endif()
@@ -29,22 +29,33 @@ foreach(size 48 64 128 256 512)
   install(FILES ${icon} DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The manual page, from vemo-cli's own help texts.
+# The manual pages, from the programs' own help texts.
 find_program(VEMO_HELP2MAN help2man)
 if(NOT VEMO_HELP2MAN)
-  message(FATAL_ERROR "help2man is needed for the manual page (scripts/install-deps.sh installs it)")
+  message(FATAL_ERROR "help2man is needed for the manual pages (scripts/install-deps.sh installs it)")
 endif()
-set(vemo_manpage ${vemo_share_out}/man/man1/vemo-cli.1.gz)
-add_custom_command(OUTPUT ${vemo_manpage}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${vemo_share_out}/man/man1
-  COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh $<TARGET_FILE:vemo-cli> ${vemo_manpage}
-  DEPENDS vemo-cli ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh
-  COMMENT "Manual page of vemo-cli"
-  VERBATIM)
-add_custom_target(linux_desktop_files ALL DEPENDS ${vemo_icons} ${vemo_manpage})
+set(vemo_manpages)
+foreach(page
+    "vemo-cli|the Vemo Editor's companion for the terminal|ports read write show diff backups"
+    "VemoEditor|editor of the Vemo pad controller's configuration|")
+  string(REPLACE "|" ";" page "${page}")
+  list(GET page 0 program)
+  list(GET page 1 what)
+  list(GET page 2 commands)
+  string(REPLACE " " ";" commands "${commands}")
+  set(manpage ${vemo_share_out}/man/man1/${program}.1.gz)
+  add_custom_command(OUTPUT ${manpage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${vemo_share_out}/man/man1
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh $<TARGET_FILE:${program}> ${manpage} ${what} ${commands}
+    DEPENDS ${program} ${PROJECT_SOURCE_DIR}/scripts/make-manpage.sh
+    COMMENT "Manual page of ${program}"
+    VERBATIM)
+  list(APPEND vemo_manpages ${manpage})
+endforeach()
+add_custom_target(linux_desktop_files ALL DEPENDS ${vemo_icons} ${vemo_manpages})
 
 install(TARGETS VemoEditor vemo-cli RUNTIME DESTINATION bin)
-install(FILES ${vemo_manpage} DESTINATION share/man/man1)
+install(FILES ${vemo_manpages} DESTINATION share/man/man1)
 install(FILES ${vemo_linux}/${vemo_app_id}.desktop DESTINATION share/applications)
 install(FILES ${vemo_linux}/${vemo_app_id}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${vemo_linux}/copyright DESTINATION share/doc/vemo-editor)

@@ -25,7 +25,7 @@ dpkg-deb --field "$deb" Package Version Section Maintainer Depends
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/bin/VemoEditor ./usr/bin/vemo-cli \
          ./usr/share/doc/vemo-editor/help.pdf ./usr/share/doc/vemo-editor/copyright \
-         ./usr/share/man/man1/vemo-cli.1.gz \
+         ./usr/share/man/man1/vemo-cli.1.gz ./usr/share/man/man1/VemoEditor.1.gz \
          ./usr/share/icons/hicolor/256x256/apps/org.vemo.VemoEditor.png \
          ./usr/share/icons/hicolor/48x48/apps/org.vemo.VemoEditor.png \
          ./usr/share/applications/org.vemo.VemoEditor.desktop \
@@ -51,4 +51,6 @@ zcat /usr/share/man/man1/vemo-cli.1.gz | grep -q '^\.SH COMMANDS' || fail "the m
 desktop-file-validate /usr/share/applications/org.vemo.VemoEditor.desktop
 appstreamcli validate --no-net /usr/share/metainfo/org.vemo.VemoEditor.metainfo.xml
 
-echo "package-deb: $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb --field "$deb" Installed-Size) KiB, checked in $((SECONDS - start)) s"
+$sudo_cmd apt-get remove -y -qq vemo-editor > /dev/null
+trap 'rm -rf "$tmp"' EXIT
+echo "package-deb: $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb --field "$deb" Installed-Size) KiB, made, installed, checked and removed in $((SECONDS - start)) s"
