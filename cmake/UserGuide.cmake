@@ -19,7 +19,7 @@ elseif(CMAKE_HOST_UNIX AND NOT CMAKE_CROSSCOMPILING)
   file(GLOB vemo_guide_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/guide/*)
   add_custom_command(OUTPUT ${vemo_guide_shots}/stamp
     COMMAND ${PROJECT_SOURCE_DIR}/scripts/guide-screenshots.sh $<TARGET_FILE:VemoEditor> ${vemo_guide_shots}
-    DEPENDS VemoEditor ${PROJECT_SOURCE_DIR}/scripts/guide-screenshots.sh
+    DEPENDS VemoEditor ${PROJECT_SOURCE_DIR}/scripts/guide-screenshots.sh ${PROJECT_SOURCE_DIR}/scripts/editor-session.sh
     COMMENT "Screenshots of the editor for the user guide"
     VERBATIM)
   add_custom_command(OUTPUT ${vemo_guide_out}

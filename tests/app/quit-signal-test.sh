@@ -5,48 +5,16 @@
 # button, with exit code 0, and leave in the --sim-save file what the controller held, which here
 # is what --sim-state gave it. A bad --sim-state file ends the editor at once with code 2.
 set -euo pipefail
-if [ -z "${VEMO_QUIT_SIGNAL_DISPLAY:-}" ]; then
-  VEMO_QUIT_SIGNAL_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-display.sh" "$0" "$@"
-fi
-editor=$1
-work=$(mktemp -d)
-editor_pid=""
-cleanup() {
-  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail=0
 say() { echo "quit-signal: $*"; }
+source "$(dirname "$0")/../../scripts/editor-session.sh"
+editor=$1
+fail=0
 
 # Waits for the main window, then a while for the configuration to be read.
-wait_for_window() {
-  for _ in $(seq 1 300); do
-    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
-    if timeout 15 xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' >/dev/null 2>&1; then
-      sleep 3
-      return 0
-    fi
-    sleep 0.2
-  done
-  say "no window within 60 s"; return 1
-}
-
-# Waits up to 15 s for the editor to end; sets code to its exit code, or "running".
-wait_for_exit() {
-  code=running
-  for _ in $(seq 1 150); do
-    if ! kill -0 "$editor_pid" 2>/dev/null; then
-      code=0
-      wait "$editor_pid" || code=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
+wait_for_window() { find_window && sleep 3; }
 
 # A configuration whose scene 1, pad 1 plays note 77 (byte 1405) instead of the factory note.
-"$editor" --simulate --sim-save "$work/factory.vemo" & editor_pid=$!
+start_editor --simulate --sim-save "$work/factory.vemo"
 wait_for_window
 kill -TERM "$editor_pid"
 wait_for_exit
@@ -61,7 +29,7 @@ PY
 
 for sig in TERM INT; do
   rm -f "$work/held.vemo"
-  "$editor" --simulate --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" & editor_pid=$!
+  start_editor --simulate --sim-state "$work/start.vemo" --sim-save "$work/held.vemo"
   wait_for_window
   kill -"$sig" "$editor_pid"
   wait_for_exit
@@ -74,5 +42,4 @@ printf 'short' > "$work/bad.vemo"
 code=0
 err=$(timeout 30 "$editor" --simulate --sim-state "$work/bad.vemo" 2>&1 >/dev/null) || code=$?
 if [ "$code" = 2 ] && [[ "$err" == *"for --sim-state"* ]]; then say "ok: a bad --sim-state file: code 2, '$err'"; else say "FAILED: bad --sim-state file gave code $code, '$err'"; fail=1; fi
-editor_pid=""
 exit $fail

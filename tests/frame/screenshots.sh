@@ -5,49 +5,25 @@
 # then disconnected, after pulling the controller out with F12. Saves OUT_DIR/frame-connected.png
 # and OUT_DIR/frame-disconnected.png and checks that they show the two states.
 set -euo pipefail
-if [ -z "${VEMO_FRAME_SCREENSHOTS_DISPLAY:-}" ]; then
-  VEMO_FRAME_SCREENSHOTS_DISPLAY=1 exec "$(dirname "$0")/../../scripts/with-display.sh" "$0" "$@"
-fi
+say() { echo "screenshots: $*" >&2; }
+source "$(dirname "$0")/../../scripts/editor-session.sh"
 editor=$1; outdir=$2
 connected="$outdir/frame-connected.png"; disconnected="$outdir/frame-disconnected.png"
 mkdir -p "$outdir"
 rm -f "$connected" "$disconnected"
 
-say() { echo "screenshots: $*" >&2; }
-x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
 
-"$editor" --simulate &
-editor_pid=$!
-stop_editor() {
-  kill "$editor_pid" 2>/dev/null || return 0
-  for _ in $(seq 1 50); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$editor_pid" 2>/dev/null || true
-  wait "$editor_pid" 2>/dev/null || true
-}
-trap stop_editor EXIT
-
-# The editor's main window (the library may replace it while it starts up, so look again each time).
-find_window() {
-  local win=""
-  for _ in $(seq 1 300); do
-    kill -0 "$editor_pid" 2>/dev/null || { echo "the editor ended before its window appeared" >&2; return 1; }
-    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { echo "the editor's window did not appear within 60 s" >&2; return 1; }
-  echo "$win"
-}
-
-find_window >/dev/null
+start_editor --simulate
+find_window
 # Reading the configuration takes well under a second; the demo plays a pad about every second.
 sleep 6
-win=$(find_window)
+find_window
 x import -window "$win" "$connected"
 say "connected: $connected"
 
 x xdotool key --window "$win" F12
 sleep 2
-win=$(find_window)
+find_window
 x import -window "$win" "$disconnected"
 say "disconnected: $disconnected"
 

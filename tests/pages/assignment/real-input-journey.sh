@@ -8,53 +8,16 @@
 # OUT_DIR/assignment-editor.png, the page as the user saw it.
 set -euo pipefail
 [ -n "${VEMO_TRACE:-}" ] && set -x
-if [ -z "${VEMO_ASSIGNMENT_JOURNEY_DISPLAY:-}" ]; then
-  VEMO_ASSIGNMENT_JOURNEY_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
-fi
+say() { echo "assignment-journey: $*"; }
+source "$(dirname "$0")/../../../scripts/editor-session.sh"
 editor=$1; outdir=$2
 mkdir -p "$outdir"
 shot="$outdir/assignment-editor.png"
 rm -f "$shot"
-work=$(mktemp -d)
-editor_pid=""
-cleanup() {
-  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-say() { echo "assignment-journey: $*"; }
-x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
-
-win=""
-find_window() {
-  win=""
-  for _ in $(seq 1 300); do
-    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
-    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && return 0
-    sleep 0.2
-  done
-  say "no window within 60 s"; return 1
-}
-
-code=running
-wait_for_exit() {
-  code=running
-  for _ in $(seq 1 150); do
-    if ! kill -0 "$editor_pid" 2>/dev/null; then
-      code=0
-      wait "$editor_pid" || code=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
-# Click at a point of the window (the frame is 1200 x 700: tab bar 40 high over the 1000 x 660 page).
-# The toolkit may replace the window while it starts up, so it is looked up again each time.
-click_at() { find_window; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
+# Points of the window: the frame is 1200 x 700, a tab bar 40 high over the 1000 x 660 page.
 
 # A start state whose scene 1, pad 1 plays note 60, from the factory state the editor saves.
-"$editor" --simulate --no-demo --sim-save "$work/factory.vemo" & editor_pid=$!
+start_editor --simulate --no-demo --sim-save "$work/factory.vemo"
 find_window; sleep 3
 kill -TERM "$editor_pid"; wait_for_exit
 [ "$code" = 0 ] && [ -s "$work/factory.vemo" ] || { say "FAILED: no factory state (exit $code)"; exit 1; }
@@ -67,7 +30,7 @@ open(sys.argv[2], "wb").write(data)
 PY
 
 mkdir "$work/backups"
-"$editor" --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" --backup-folder "$work/backups" & editor_pid=$!
+start_editor --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" --backup-folder "$work/backups"
 find_window
 # The configuration is read once its backup is written; on a loaded machine that takes a while,
 # and an edit made before it would be overwritten by the read.
@@ -78,7 +41,7 @@ done
 [ -n "$(ls -A "$work/backups" 2>/dev/null)" ] || { say "FAILED: the configuration was not read within 60 s"; exit 1; }
 sleep 1
 
-click_at 250 20   # the "Vemo" tab: the assignment page
+click_tab 2       # the "Vemo" tab: the assignment page
 click_at 105 411  # pad 1's picture, bottom left of the pad grid
 # menu_down X Y N: opens the list at X Y (its menu opens at the current entry), goes N entries down.
 menu_down() {
@@ -98,15 +61,9 @@ x import -window "$win" "$shot"
 menu_down 835 161 3
 kill -TERM "$editor_pid"; sleep 2
 fail=0
-question=$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1 || true)
-if [ -n "$question" ] && kill -0 "$editor_pid" 2>/dev/null; then
+if find_question && kill -0 "$editor_pid" 2>/dev/null; then
   say "ok: SIGTERM with an unsaved edit asks the quit question"
-  # "No": quit without saving. The question is 400 x 200 below the dialog's title bar.
-  eval "$(x xdotool getwindowgeometry --shell "$question")"
-  # Moved onto the button in two steps, so that it sees the pointer arrive before the click.
-  x xdotool mousemove --window "$question" 200 $(( HEIGHT - 200 + 150 )); sleep 0.3
-  x xdotool mousemove --window "$question" 205 $(( HEIGHT - 200 + 156 )); sleep 0.3
-  x xdotool click 1
+  answer 205   # "No": quit without saving
 else
   say "FAILED: no quit question after SIGTERM with an unsaved edit"; fail=1
   kill -TERM "$editor_pid" 2>/dev/null || true
@@ -117,5 +74,4 @@ result=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d" 
 # Edits reach the controller's working memory at once, saved or not.
 if [ "$result" = "65 3" ]; then say "ok: the controller holds note 65 on channel 3 for pad 1 of scene 1"; else say "FAILED: the controller holds note and channel '$result' for pad 1 of scene 1, expected '65 3'"; fail=1; fi
 say "screenshot: $shot"
-editor_pid=""
 exit $fail

@@ -6,47 +6,14 @@
 # The --sim-save file written at exit must hold exactly the curve the editor's maths gives for that
 # edit (point at input 128 raised to 127, straight lines between the 33 points).
 set -euo pipefail
-if [ -z "${VEMO_CURVES_INPUT_DISPLAY:-}" ]; then
-  VEMO_CURVES_INPUT_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
-fi
+say() { echo "curves-input: $*"; }
+source "$(dirname "$0")/../../../scripts/editor-session.sh"
 editor=$1
 pictures=${2:-}
-work=$(mktemp -d)
-editor_pid=""
-cleanup() {
-  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-say() { echo "curves-input: $*"; }
-x() { timeout 15 "$@"; }
-
-find_window() {
-  local win=""
-  for _ in $(seq 1 300); do
-    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
-    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || { say "no window within 60 s"; return 1; }
-  echo "$win"
-}
-
-wait_for_exit() {
-  code=running
-  for _ in $(seq 1 150); do
-    if ! kill -0 "$editor_pid" 2>/dev/null; then
-      code=0
-      wait "$editor_pid" || code=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
 
 # 1. The factory settings, to build the start state from.
-"$editor" --simulate --sim-save "$work/factory.vemo" & editor_pid=$!
-find_window >/dev/null
+start_editor --simulate --sim-save "$work/factory.vemo"
+find_window
 sleep 3
 kill -TERM "$editor_pid"; wait_for_exit
 [ -s "$work/factory.vemo" ] || { say "FAILED: no factory settings saved"; exit 1; }
@@ -60,18 +27,15 @@ for e in range(256):
 open(sys.argv[2], "wb").write(data)
 PY
 
-"$editor" --simulate --sim-state "$work/start.vemo" --sim-save "$work/edited.vemo" & editor_pid=$!
-find_window >/dev/null
+start_editor --simulate --sim-state "$work/start.vemo" --sim-save "$work/edited.vemo"
+find_window
 sleep 4 # the configuration is read
-win=$(find_window) # the toolkit may replace the window while it starts up
 # The --simulate demo plays pads now and then; that does not touch the curves.
-eval "$(x xdotool getwindowgeometry --shell "$win")" # X Y WIDTH HEIGHT
+window_geometry # X Y WIDTH HEIGHT
 say "window ${WIDTH}x${HEIGHT} at $X,$Y"
 
-# The tab bar: six tabs over the left 5/6 of the frame, "Velocity Curves" the fourth.
-tab_y=$((Y + HEIGHT * 2 / 70))
-x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 7 / 12)) $tab_y click 1
-sleep 1.5
+click_tab 4 # "Velocity Curves"
+sleep 0.9
 x import -window root "$work/page.png"
 
 # The curve area is the large dark panel left of the sliders, between the buttons and the
@@ -108,12 +72,10 @@ if [ -n "$pictures" ]; then mkdir -p "$pictures"; x import -window root "$pictur
 
 # Leaving the page sends the curve; back on it, "Save To Vemo" stores it, so that the editor
 # quits without asking.
-x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 1 / 12)) $tab_y
-sleep 0.3; x xdotool click 1
-sleep 2
-x xdotool mousemove $((X + WIDTH * 8333 / 10000 * 7 / 12)) $tab_y
-sleep 0.3; x xdotool click 1
-sleep 1
+click_tab 1
+sleep 1.4
+click_tab 4
+sleep 0.4
 # The page from the editor's bounds: the editor takes 78 % x 56 % of it, from 6 % x 14 %.
 page_w=$((w * 100 / 78)); page_h=$((h * 100 / 56))
 page_x=$((left - page_w * 6 / 100)); page_y=$((top - page_h * 14 / 100))

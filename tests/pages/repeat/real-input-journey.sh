@@ -7,57 +7,21 @@
 # tempo 200 as 1, 72 and the swing it started with. Saves OUT_DIR/repeat-editor.png.
 set -euo pipefail
 [ -n "${VEMO_TRACE:-}" ] && set -x
-if [ -z "${VEMO_REPEAT_JOURNEY_DISPLAY:-}" ]; then
-  VEMO_REPEAT_JOURNEY_DISPLAY=1 exec "$(dirname "$0")/../../../scripts/with-display.sh" "$0" "$@"
-fi
+say() { echo "repeat-journey: $*"; }
+source "$(dirname "$0")/../../../scripts/editor-session.sh"
 editor=$1; outdir=$2
 mkdir -p "$outdir"
 shot="$outdir/repeat-editor.png"
 rm -f "$shot"
-work=$(mktemp -d)
-editor_pid=""
-cleanup() {
-  if [ -n "$editor_pid" ] && kill -0 "$editor_pid" 2>/dev/null; then kill -KILL "$editor_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-say() { echo "repeat-journey: $*"; }
-x() { timeout 15 "$@"; } # a stuck X call cannot hang the test
-
-win=""
-find_window() {
-  win=""
-  for _ in $(seq 1 300); do
-    kill -0 "$editor_pid" 2>/dev/null || { say "the editor ended before its window appeared"; return 1; }
-    win=$(x xdotool search --onlyvisible --name '^Vemo Editor \(Version 1\.11\)$' 2>/dev/null | tail -n 1) && [ -n "$win" ] && return 0
-    sleep 0.2
-  done
-  say "no window within 60 s"; return 1
-}
-
-code=running
-wait_for_exit() {
-  code=running
-  for _ in $(seq 1 150); do
-    if ! kill -0 "$editor_pid" 2>/dev/null; then
-      code=0
-      wait "$editor_pid" || code=$?
-      return
-    fi
-    sleep 0.1
-  done
-}
-
 # The frame is 1200 x 700: a tab bar 40 high over the 1000 x 660 page, which is laid out for
 # 1000 x 700; page_y turns a page row into a window row.
 page_y() { python3 -c "print(40 + round($1 * 660 / 700))"; }
-click_at() { find_window; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
 
-"$editor" --simulate --no-demo --sim-save "$work/held.vemo" & editor_pid=$!
+start_editor --simulate --no-demo --sim-save "$work/held.vemo"
 find_window
 sleep 3 # the configuration is read
 
-click_at 750 20                   # the "Repeat" tab
+click_tab 5                       # the "Repeat" tab
 click_at 535 "$(page_y 127)"      # "Clock": its menu opens at "Internal"
 x xdotool key Down; sleep 0.2
 x xdotool key Return; sleep 0.8
@@ -82,5 +46,4 @@ held=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d %d 
 if [ "$held" = "1 1 72 0" ]; then say "ok: the controller holds clock External, tempo 200 and the swing from before the undo"
 else say "FAILED: clock, tempo and swing bytes are '$held', expected '1 1 72 0'"; fail=1; fi
 say "screenshot: $shot"
-editor_pid=""
 exit $fail
