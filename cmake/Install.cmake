@@ -67,13 +67,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Vemo)
 set(CPACK_PACKAGE_CONTACT "Vemo Editor developers <editor@vemo.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the Vemo USB MIDI pad controller")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Vemo Editor reads the configuration of the Vemo, a USB MIDI pad controller with 16 velocity pads, \
-six encoders, a pedal and 48 scenes, lets you change it page by page with undo and redo, and writes \
-it back. It loads and saves .vemo files, updates the controller's firmware, shows the MIDI traffic \
-and forwards it.\n\
-The package also holds vemo-cli, which reads, writes, shows and compares configurations from the \
-terminal.")
+# Lines as they show in the package's description; an empty line parts the paragraphs.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Vemo Editor reads the configuration of the Vemo, a USB MIDI pad controller\n"
+  "with 16 velocity pads, six encoders, a pedal and 48 scenes, lets you change\n"
+  "it page by page with undo and redo, and writes it back. It loads and saves\n"
+  "configuration files (*.vemo), updates the controller's firmware, shows the\n"
+  "MIDI traffic and forwards it.\n"
+  "\n"
+  "The package also holds vemo-cli, which reads, writes, shows and compares\n"
+  "configurations from the terminal.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
