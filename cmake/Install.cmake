@@ -52,13 +52,20 @@ foreach(page
     VERBATIM)
   list(APPEND vemo_manpages ${manpage})
 endforeach()
-add_custom_target(linux_desktop_files ALL DEPENDS ${vemo_icons} ${vemo_manpages})
+# The package's changelog, compressed as Debian keeps it.
+set(vemo_changelog ${vemo_share_out}/doc/vemo-editor/changelog.gz)
+add_custom_command(OUTPUT ${vemo_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${vemo_share_out}/doc/vemo-editor
+  COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" gzip ${vemo_linux}/changelog ${vemo_changelog}
+  DEPENDS ${vemo_linux}/changelog
+  VERBATIM)
+add_custom_target(linux_desktop_files ALL DEPENDS ${vemo_icons} ${vemo_manpages} ${vemo_changelog})
 
 install(TARGETS VemoEditor vemo-cli RUNTIME DESTINATION bin)
 install(FILES ${vemo_manpages} DESTINATION share/man/man1)
 install(FILES ${vemo_linux}/${vemo_app_id}.desktop DESTINATION share/applications)
 install(FILES ${vemo_linux}/${vemo_app_id}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${vemo_linux}/copyright DESTINATION share/doc/vemo-editor)
+install(FILES ${vemo_linux}/copyright ${vemo_changelog} DESTINATION share/doc/vemo-editor)
 
 # The Debian package: vemo-editor_1.11_amd64.deb, its dependencies found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
