@@ -1,6 +1,4 @@
-#include "FrameTestSupport.h"
-
-#include "virtual/VirtualRig.h"
+#include "RigTestSupport.h"
 
 #include <algorithm>
 
@@ -8,34 +6,10 @@ namespace vemo::frametest
 {
 namespace
 {
-// The frame with its device link against the virtual controller. The test moves time: one link
-// tick and 20 ms of the controller's clock per step, every posted message handled in between.
-class ControllerFlow : public FrameTest
+// The frame with its device link against the virtual controller.
+class ControllerFlow : public RigTest
 {
 protected:
-    void step (int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
-    }
-
-    // Steps until the condition holds; the number of steps taken, or -1 after maxSteps.
-    template <typename Condition>
-    int stepUntil (Condition done, int maxSteps)
-    {
-        for (int i = 0; i < maxSteps; ++i)
-        {
-            if (done())
-                return i;
-            step();
-        }
-        return done() ? maxSteps : -1;
-    }
-
     bool connected()
     {
         return frame->getDeviceLink().isConnectionEstablished() && ! frame->getStatusLabel().isVisible()
@@ -50,17 +24,14 @@ protected:
 
     void connect()
     {
-        ASSERT_GE (stepUntil ([&] { return connected(); }, 200), 0) << "the dump was never committed";
+        ASSERT_GE (stepsUntil ([&] { return connected(); }, 200), 0) << "the dump was never committed";
     }
-
-    VirtualRig rig { VirtualController::Delivery::synchronous, true };
-    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
 };
 
 TEST_F (ControllerFlow, LoadingThenConnectedThenPulledOut)
 {
     bool sawLoading = false;
-    const int steps = stepUntil ([&] {
+    const int steps = stepsUntil ([&] {
         sawLoading = sawLoading || (frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Loading...");
         return connected();
     }, 200);
@@ -75,7 +46,7 @@ TEST_F (ControllerFlow, LoadingThenConnectedThenPulledOut)
             << code;
 
     rig.controller().pullOut();
-    ASSERT_GE (stepUntil ([&] { return showsConnectPrompt(); }, 50), 0);
+    ASSERT_GE (stepsUntil ([&] { return showsConnectPrompt(); }, 50), 0);
     EXPECT_FALSE (frame->getDeviceLink().isConnectionEstablished());
 }
 
@@ -110,7 +81,7 @@ TEST_F (ControllerFlow, ATimeOutWhileConnectedSaysWhyThePagesAreDimmed)
     rig.controller().setSilent (true);
     frame->route (65, 0, 0, 0); // a page's "Save To Vemo": a full save that is never acknowledged
     drain();
-    ASSERT_GE (stepUntil ([&] { return frame->getCover (0).isVisible(); }, MsgProcessingCenter::acknowledgeTimeoutTicks + 50), 0)
+    ASSERT_GE (stepsUntil ([&] { return frame->getCover (0).isVisible(); }, MsgProcessingCenter::acknowledgeTimeoutTicks + 50), 0)
         << "no time-out";
 
     EXPECT_TRUE (frame->getStatusLabel().isVisible());
@@ -249,7 +220,7 @@ TEST_F (QuitSave, YesDuringTheClosingPhaseOfAFileWriteWaitsForTheWholeSave)
     connect();
     frame->route (37, 0, 0, 0); // the device page, after loading a file: write everything
     drain();
-    ASSERT_GE (stepUntil ([&] { return frame->getDeviceLink().closingCountdownTicks() != 0; }, 20000), 0);
+    ASSERT_GE (stepsUntil ([&] { return frame->getDeviceLink().closingCountdownTicks() != 0; }, 20000), 0);
     step (20);
     ASSERT_NE (frame->getDeviceLink().closingCountdownTicks(), 0);
 

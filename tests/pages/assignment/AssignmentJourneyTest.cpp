@@ -1,4 +1,4 @@
-#include "FrameTestSupport.h"
+#include "RigTestSupport.h"
 
 #include "model/InfoTexts.h"
 #include "model/SceneRecords.h"
@@ -11,30 +11,12 @@ namespace
 {
 // The whole editor (frame, device link, assignment page) against the virtual controller, in
 // process. The test moves time: one link tick and 20 ms of the controller's clock per step.
-class AssignmentJourney : public FrameTest
+class AssignmentJourney : public RigTest
 {
 protected:
     AssignmentJourney() { page().stopTimer(); }
 
     tab2& page() { return frame->getAssignmentPage(); }
-
-    void step (int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
-    }
-
-    template <typename Condition>
-    bool stepUntil (Condition done, int maxSteps)
-    {
-        for (int i = 0; i < maxSteps && ! done(); ++i)
-            step();
-        return done();
-    }
 
     bool connected()
     {
@@ -68,14 +50,11 @@ protected:
         choose (page().sceneList(), 4);
         click (page().padPicture (6));
     }
-
-    VirtualRig rig { VirtualController::Delivery::synchronous, true };
-    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
 };
 
 TEST_F (AssignmentJourney, APadEditReachesTheControllerIsStoredAndReadBackAfterAPowerCycle)
 {
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300)) << "the dump was never committed";
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 300)) << "the dump was never committed";
     frame->getTabs().setCurrentTabIndex (MainComponent::assignmentTab);
     step();
 
@@ -89,25 +68,25 @@ TEST_F (AssignmentJourney, APadEditReachesTheControllerIsStoredAndReadBackAfterA
     EXPECT_EQ (page().padInfo (6).getText(), padInfoText (36, 38));
     EXPECT_TRUE (page().padInfo (6).getText().startsWith ("MIDI CC:20\nCH:3"));
 
-    ASSERT_TRUE (stepUntil ([&] { return holdsTheEdit (controllerImage (VirtualController::Memory::working)); }, 500))
+    ASSERT_TRUE (reachedWithin ([&] { return holdsTheEdit (controllerImage (VirtualController::Memory::working)); }, 500))
         << "the scene transfer never brought the edit into the controller's working memory";
     EXPECT_FALSE (holdsTheEdit (controllerImage (VirtualController::Memory::stored))) << "not stored before the save";
 
     click (page().saveButton());
     EXPECT_EQ (page().saveButton().getButtonText(), "Saving...");
-    ASSERT_TRUE (stepUntil ([&] { return holdsTheEdit (controllerImage (VirtualController::Memory::stored)); }, 500))
+    ASSERT_TRUE (reachedWithin ([&] { return holdsTheEdit (controllerImage (VirtualController::Memory::stored)); }, 500))
         << "\"Save To Vemo\" did not store the scene";
     step (20);
     EXPECT_FALSE (hasUnsavedChanges()) << "nothing left to ask about at quit";
 
     // Power cycle: out, the editor forgets, in again, a new read.
     rig.controller().pullOut();
-    ASSERT_TRUE (stepUntil ([&] { return ! frame->getDeviceLink().isConnectionEstablished(); }, 200));
+    ASSERT_TRUE (reachedWithin ([&] { return ! frame->getDeviceLink().isConnectionEstablished(); }, 200));
     resetImage (ConfigImage());
     resetImage (SyncedImage());
     ASSERT_FALSE (holdsTheEdit (ConfigImage()));
     rig.controller().plugIn();
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 300));
     frame->getTabs().setCurrentTabIndex (MainComponent::assignmentTab);
     step (5);
 
@@ -122,11 +101,11 @@ TEST_F (AssignmentJourney, APadEditReachesTheControllerIsStoredAndReadBackAfterA
 
 TEST_F (AssignmentJourney, ATouchedControlOnTheControllerIsSelectedWhileThePageShows)
 {
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 300));
     frame->getTabs().setCurrentTabIndex (MainComponent::assignmentTab);
     step();
     rig.controller().touchControl (22);
-    ASSERT_TRUE (stepUntil ([&] { return page().getSelection() == tab2::pedalSelection; }, 50));
+    ASSERT_TRUE (reachedWithin ([&] { return page().getSelection() == tab2::pedalSelection; }, 50));
     EXPECT_EQ (page().title().getText(), "Pedal");
 }
 } // namespace

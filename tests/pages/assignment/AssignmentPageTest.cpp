@@ -699,11 +699,11 @@ TEST_F (AssignmentUntrustedState, BadStateBytesNeverReachPastTheLastSceneOrContr
         {
             if (p.code == 42 || p.code == 75)
             {
-                EXPECT_LT (p.a, 48) << p;
+                EXPECT_LT (p.p1, 48) << p;
             }
             if (p.code == 70 || p.code == 72 || p.code == 102)
             {
-                EXPECT_LT (p.a, 3) << p;
+                EXPECT_LT (p.p1, 3) << p;
             }
         }
         const auto title = page->title().getText();

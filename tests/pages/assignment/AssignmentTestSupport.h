@@ -7,54 +7,21 @@
 #include "model/ConfigImage.h"
 #include "model/SceneRecords.h"
 #include "pages/assignment/tab2.h"
+#include "pages/shared/PageTestSupport.h"
 
 #include <memory>
-#include <ostream>
 #include <vector>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace vemo::assignmenttest
 {
-// Handles every posted message, including those posted while handling; bounded.
-inline void drain()
-{
-    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
-struct Post
-{
-    int code, a, b, c;
-    bool operator== (const Post& o) const { return code == o.code && a == o.a && b == o.b && c == o.c; }
-};
-
-inline std::ostream& operator<< (std::ostream& os, const Post& p)
-{
-    return os << p.code << " (" << p.a << ", " << p.b << ", " << p.c << ")";
-}
+using pagetest::drain;
+using pagetest::Post;
 
 // Stands in for the page frame: records every request the page posts.
-class Recorder : public juce::MessageListener
+class Recorder : public pagetest::RecordingTarget
 {
 public:
-    void handleMessage (const juce::Message& m) override
-    {
-        if (auto* c = dynamic_cast<const CCustomMessage*> (&m))
-            posts.push_back ({ c->code, c->p1, c->p2, c->p3 });
-    }
-    std::vector<Post> take()
-    {
-        drain();
-        auto result = posts;
-        posts.clear();
-        return result;
-    }
-    std::vector<Post> posts;
+    Recorder() : RecordingTarget (true) {}
 };
 
 inline int padByte (int scene, int pad, int k) { return scenesOffset + 786 * scene + 13 * pad + k; }

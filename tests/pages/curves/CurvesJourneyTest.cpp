@@ -1,6 +1,6 @@
 #include "CurvesTestSupport.h"
 
-#include "virtual/VirtualRig.h"
+#include "frame/RigTestSupport.h"
 
 namespace vemo::curvestest
 {
@@ -11,36 +11,14 @@ using frametest::Destination;
 
 // The whole editor (frame, device link, pages) against the virtual controller, one link tick and
 // 20 ms of the controller's clock per step.
-class CurvesJourney : public frametest::FrameTest
+class CurvesJourney : public frametest::RigTest
 {
 protected:
-    void step (int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
-    }
-
-    template <typename Condition>
-    int stepUntil (Condition done, int maxSteps)
-    {
-        for (int i = 0; i < maxSteps; ++i)
-        {
-            if (done())
-                return i;
-            step();
-        }
-        return done() ? maxSteps : -1;
-    }
-
     // Connected, with the device page showing: it reports its mode each time it paints, also
     // while the configuration is being read.
     void connect()
     {
-        ASSERT_GE (stepUntil ([&] {
+        ASSERT_GE (stepsUntil ([&] {
             frame->postMessage (new CCustomMessage (61, 1, 0, 0));
             return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
         }, 300), 0);
@@ -111,9 +89,6 @@ protected:
         drain();
         ASSERT_FALSE (draw.isVisible());
     }
-
-    VirtualRig rig { VirtualController::Delivery::synchronous, true };
-    frametest::FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
 };
 
 TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStoredOnSave)
@@ -148,7 +123,7 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
     EXPECT_NE (controllerCurve (VirtualController::Memory::working, 1), drawn) << "nothing travels while the page shows";
 
     leaveCurvesPage();
-    const int steps = stepUntil ([&] { return controllerCurve (VirtualController::Memory::working, 1) == drawn; }, 300);
+    const int steps = stepsUntil ([&] { return controllerCurve (VirtualController::Memory::working, 1) == drawn; }, 300);
     ASSERT_GE (steps, 0) << "the working curve never became the page's table";
     EXPECT_EQ (controllerCurve (VirtualController::Memory::stored, 1), storedBefore) << "leaving does not store";
     EXPECT_EQ (controllerCurve (VirtualController::Memory::working, 0), readCurveTable (ConfigImage(), 0)) << "other curves untouched";
@@ -156,7 +131,7 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
     showCurvesPage();
     page().getSaveButton().triggerClick();
     drain();
-    ASSERT_GE (stepUntil ([&] { return controllerCurve (VirtualController::Memory::stored, 1) == drawn; }, 300), 0)
+    ASSERT_GE (stepsUntil ([&] { return controllerCurve (VirtualController::Memory::stored, 1) == drawn; }, 300), 0)
         << "\"Save To Vemo\" never stored the curve";
     EXPECT_EQ (readCurveTable (SyncedImage(), 1), drawn);
 

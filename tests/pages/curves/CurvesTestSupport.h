@@ -6,36 +6,23 @@
 #include "frame/FrameTestSupport.h"
 #include "model/ConfigImage.h"
 #include "model/VelocityCurve.h"
+#include "pages/shared/PageTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <ostream>
 #include <vector>
 
 namespace vemo::curvestest
 {
 using frametest::drain;
 
-struct Posted
-{
-    int code, p1, p2, p3;
-    bool operator== (const Posted& o) const { return code == o.code && p1 == o.p1 && p2 == o.p2 && p3 == o.p3; }
-};
-
-inline std::ostream& operator<< (std::ostream& os, const Posted& m)
-{
-    return os << m.code << " (" << m.p1 << ", " << m.p2 << ", " << m.p3 << ")";
-}
+using Posted = pagetest::Post;
 
 // Stands in for the page frame or the hosting page: keeps what is posted to it.
-class Recorder : public juce::MessageListener
+class Recorder : public pagetest::RecordingTarget
 {
 public:
-    void handleMessage (const juce::Message& m) override
-    {
-        if (auto* c = dynamic_cast<const CCustomMessage*> (&m))
-            received.push_back ({ c->code, c->p1, c->p2, c->p3 });
-    }
+    Recorder() : RecordingTarget (true) {}
 
     std::vector<Posted> withCode (int code) const
     {
@@ -46,7 +33,7 @@ public:
         return out;
     }
 
-    std::vector<Posted> received;
+    std::vector<Posted>& received = posts;
 };
 
 // A synthetic mouse event at (x, y) in the component, as JUCE delivers them.

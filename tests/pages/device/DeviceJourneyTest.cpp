@@ -1,6 +1,6 @@
 // The whole editor (frame, device link, pages) against the virtual controller, in process: the
 // device page's jobs from the click to what the controller holds.
-#include "frame/FrameTestSupport.h"
+#include "frame/RigTestSupport.h"
 
 #include "device/FirmwareBuffers.h"
 #include "model/Backups.h"
@@ -16,10 +16,10 @@ namespace
 constexpr int wireFrom = 8;
 constexpr int wireTo = pedalTypeOffset + 1;
 
-class DeviceJourney : public FrameTest
+class DeviceJourney : public RigTest
 {
 protected:
-    DeviceJourney()
+    DeviceJourney() : RigTest (false)
     {
         folder.createDirectory();
         page().askConfirmation = [] { return 100; };
@@ -33,35 +33,13 @@ protected:
 
     tab0& page() { return frame->getDevicePage(); }
 
-    void step (int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
-    }
-
-    template <typename Condition>
-    int stepUntil (Condition done, int maxSteps)
-    {
-        for (int i = 0; i < maxSteps; ++i)
-        {
-            if (done())
-                return i;
-            step();
-        }
-        return done() ? maxSteps : -1;
-    }
-
     bool connected() { return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible(); }
 
     void connect()
     {
         if (rig.controller().mode() == VirtualController::Mode::unplugged)
             rig.controller().plugIn();
-        ASSERT_GE (stepUntil ([&] { return connected(); }, 300), 0) << "the configuration was never read";
+        ASSERT_GE (stepsUntil ([&] { return connected(); }, 300), 0) << "the configuration was never read";
         step (5);
     }
 
@@ -107,9 +85,6 @@ protected:
         ASSERT_TRUE (frame->getYesButton().isVisible());
         click (frame->getYesButton());
     }
-
-    VirtualRig rig { VirtualController::Delivery::synchronous, false };
-    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
     vemo::test::ScratchFolder scratch { "vemo-device-journey-" };
     juce::File folder = scratch.get();
 };
@@ -131,7 +106,7 @@ TEST_F (DeviceJourney, ALoadedFileIsWhatTheControllerHoldsAfterLoadingFinished)
     EXPECT_EQ (page().getStatusLabel().getText(), "Please Wait While File Is Loading...");
     EXPECT_TRUE (frame->getCover (0).isVisible()) << "the pages are covered while the file is written";
 
-    ASSERT_GE (stepUntil ([&] { return page().getStatusLabel().getText() == "Loading Finished."; }, 1000), 0);
+    ASSERT_GE (stepsUntil ([&] { return page().getStatusLabel().getText() == "Loading Finished."; }, 1000), 0);
     step (2);
     EXPECT_FALSE (frame->getCover (0).isVisible());
     EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
@@ -152,7 +127,7 @@ TEST_F (DeviceJourney, SaveToVemoStoresEditsMadeOnAnotherPage)
     click (page().getSaveToVemoButton());
     EXPECT_EQ (page().getStatusLabel().getText(), "Saving...Please wait.");
     EXPECT_FALSE (page().getSaveToVemoButton().isEnabled());
-    ASSERT_GE (stepUntil ([&] { return page().getStatusLabel().getText() == "Save Finished."; }, 1000), 0);
+    ASSERT_GE (stepsUntil ([&] { return page().getStatusLabel().getText() == "Save Finished."; }, 1000), 0);
     EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
     EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::stored), edited), -1);
 
@@ -171,7 +146,7 @@ TEST_F (DeviceJourney, TheStoredUpdateTakesTheControllerTo154)
     EXPECT_EQ (page().getNewUpdateButton().getButtonText(), "Update Firmware V1.54");
 
     updateFromTheStoredImage();
-    ASSERT_GE (stepUntil ([&] { return status() == "Programming is finished.Please turn on your Vemo again."; }, 3000), 0)
+    ASSERT_GE (stepsUntil ([&] { return status() == "Programming is finished.Please turn on your Vemo again."; }, 3000), 0)
         << status();
     EXPECT_TRUE (frame->getTabs().isVisible());
 
@@ -179,7 +154,7 @@ TEST_F (DeviceJourney, TheStoredUpdateTakesTheControllerTo154)
     rig.controller().pullOut();
     step (10);
     rig.controller().plugIn();
-    ASSERT_GE (stepUntil ([&] { return page().getFirmwareVersionLabel().getText() == "1.54 "; }, 500), 0)
+    ASSERT_GE (stepsUntil ([&] { return page().getFirmwareVersionLabel().getText() == "1.54 "; }, 500), 0)
         << page().getFirmwareVersionLabel().getText() << ", controller in mode " << (int) rig.controller().mode();
     EXPECT_EQ (rig.controller().reportedFirmwareVersion().major, 1);
     EXPECT_EQ (rig.controller().reportedFirmwareVersion().minor, 0x54);
@@ -191,7 +166,7 @@ TEST_F (DeviceJourney, AVerifyDifferenceEndsInTheFailureText)
     connect();
     rig.controller().reportVerifyDifferenceAt (100);
     updateFromTheStoredImage();
-    ASSERT_GE (stepUntil ([&] { return status() == "Programming fails.Please turn on your Vemo and try again."; }, 3000), 0)
+    ASSERT_GE (stepsUntil ([&] { return status() == "Programming fails.Please turn on your Vemo and try again."; }, 3000), 0)
         << status();
     EXPECT_TRUE (frame->getTabs().isVisible());
     EXPECT_FALSE (frame->getProgressSlider().isVisible());
@@ -205,7 +180,7 @@ TEST_F (DeviceJourney, PullingTheControllerOutMidUpdateEndsInAStatedState)
 
     const juce::StringArray stated { "Please connect your Vemo.", "Time out! Please reconnect your Vemo!",
                                      "Programming fails.Please turn on your Vemo and try again." };
-    const int steps = stepUntil ([&] { return stated.contains (status()) && ! frame->getProgressSlider().isVisible(); }, 1500);
+    const int steps = stepsUntil ([&] { return stated.contains (status()) && ! frame->getProgressSlider().isVisible(); }, 1500);
     EXPECT_GE (steps, 0) << "still showing \"" << status() << "\" with the progress at "
                          << frame->getProgressSlider().getValue();
     EXPECT_EQ (rig.controller().mode(), VirtualController::Mode::unplugged);
@@ -354,7 +329,7 @@ TEST_F (DeviceJourney, Screenshots)
     image[(std::size_t) firmwarefile::mainSignatureOffset] ^= 0xFF;
     rig.controller().setFirmwareImage (image);
     rig.controller().plugIn();
-    ASSERT_GE (stepUntil ([&] { return page().getModeLabel().getText() == "Boot mode"; }, 500), 0);
+    ASSERT_GE (stepsUntil ([&] { return page().getModeLabel().getText() == "Boot mode"; }, 500), 0);
     step (5);
     saveShot (*frame, "device-boot-mode.png");
 }

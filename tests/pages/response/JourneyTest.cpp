@@ -1,4 +1,4 @@
-#include "frame/FrameTestSupport.h"
+#include "frame/RigTestSupport.h"
 
 #include "model/PadResponse.h"
 #include "pages/repeat/tab4.h"
@@ -13,27 +13,9 @@ namespace
 {
 // The whole editor in process against the virtual controller; the test moves time one link
 // tick (and 20 ms of the controller's clock) at a time.
-class ResponseJourney : public FrameTest
+class ResponseJourney : public RigTest
 {
 protected:
-    void step (int n = 1)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
-    }
-
-    template <typename Condition>
-    bool stepUntil (Condition done, int maxSteps)
-    {
-        for (int i = 0; i < maxSteps && ! done(); ++i)
-            step();
-        return done();
-    }
-
     bool connected() { return frame->getDeviceLink().isConnectionEstablished() && ! frame->getStatusLabel().isVisible(); }
 
     tab3& responsePage() { return *dynamic_cast<tab3*> (frame->getTabs().getTabContentComponent (MainComponent::responseTab)); }
@@ -41,9 +23,6 @@ protected:
 
     ControllerSettings working() { return rig.controller().settings (VirtualController::Memory::working); }
     ControllerSettings stored() { return rig.controller().settings (VirtualController::Memory::stored); }
-
-    VirtualRig rig { VirtualController::Delivery::synchronous, true };
-    FrameUnderTest frame { DevicePorts { rig.ports(), rig.usb() } };
 };
 
 // Threshold entry of pad 4 as the controller keeps it: current value, then base, 7 bits each.
@@ -56,14 +35,14 @@ int tempoOf (const ControllerSettings& s) { return s.params[subcommand::repeatTe
 
 TEST_F (ResponseJourney, OctaveThresholdAndTempoReachTheControllerAndSurviveAPowerCycle)
 {
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300)) << "the dump was never committed";
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 300)) << "the dump was never committed";
     auto& response = responsePage();
     auto& repeat = repeatPage();
     using pagetest::child;
 
     // Octave "3" is item 6; the controller keeps 6 x 12 semitones.
     child<juce::ComboBox> (response, "octave").setSelectedItemIndex (6, juce::sendNotificationSync);
-    ASSERT_TRUE (stepUntil ([&] { return working().params[subcommand::octave] == 72; }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return working().params[subcommand::octave] == 72; }, 300));
 
     child<juce::ComboBox> (response, "pad").setSelectedItemIndex (pad, juce::sendNotificationSync);
     const int base = padBaseValue (ConfigImage(), PadResponseKind::threshold, pad);
@@ -71,28 +50,28 @@ TEST_F (ResponseJourney, OctaveThresholdAndTempoReachTheControllerAndSurviveAPow
     ASSERT_NE (wanted, entryValue (working()));
     child<juce::Slider> (response, "padKind0").setValue (4, juce::sendNotificationSync);
     response.timerCallback();
-    ASSERT_TRUE (stepUntil ([&] { return entryValue (working()) == wanted; }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return entryValue (working()) == wanted; }, 300));
     EXPECT_EQ (working().padEntries[thresholdEntry][2] * 128 + working().padEntries[thresholdEntry][3], base) << "base kept";
 
     child<juce::Slider> (repeat, "tempo").setValue (200, juce::sendNotificationSync);
     repeat.timerCallback();
-    ASSERT_TRUE (stepUntil ([&] { return working().params[subcommand::repeatTempoHigh] == 1 && working().params[subcommand::repeatTempoLow] == 72; }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return working().params[subcommand::repeatTempoHigh] == 1 && working().params[subcommand::repeatTempoLow] == 72; }, 300));
 
     EXPECT_NE (stored().params[subcommand::octave], 72) << "nothing stored before \"Save To Vemo\"";
     EXPECT_NE (tempoOf (stored()), 200);
 
     child<juce::Button> (response, "save").triggerClick();
     step (5);
-    ASSERT_TRUE (stepUntil ([&] { return stored().params[subcommand::octave] == 72 && entryValue (stored()) == wanted; }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return stored().params[subcommand::octave] == 72 && entryValue (stored()) == wanted; }, 300));
     child<juce::Button> (repeat, "save").triggerClick();
-    ASSERT_TRUE (stepUntil ([&] { return tempoOf (stored()) == 200; }, 300));
+    ASSERT_TRUE (reachedWithin ([&] { return tempoOf (stored()) == 200; }, 300));
 
     // Power cycle: the editor loses the controller, then reads it again from scratch.
     rig.controller().pullOut();
-    ASSERT_TRUE (stepUntil ([&] { return ! frame->getDeviceLink().isConnectionEstablished(); }, 100));
+    ASSERT_TRUE (reachedWithin ([&] { return ! frame->getDeviceLink().isConnectionEstablished(); }, 100));
     resetImage (ConfigImage());
     rig.controller().plugIn();
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 400));
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 400));
     step (3);
 
     EXPECT_EQ (getGlobalField (3), 6);
@@ -108,7 +87,7 @@ TEST_F (ResponseJourney, OctaveThresholdAndTempoReachTheControllerAndSurviveAPow
 // as it loses the keyboard focus): the controller must store the new value, not the old one.
 TEST_F (ResponseJourney, SaveRightAfterATypedValueStoresThatValue)
 {
-    ASSERT_TRUE (stepUntil ([&] { return connected(); }, 300)) << "the dump was never committed";
+    ASSERT_TRUE (reachedWithin ([&] { return connected(); }, 300)) << "the dump was never committed";
     auto& response = responsePage();
     auto& repeat = repeatPage();
     using pagetest::child;

@@ -38,14 +38,17 @@ inline std::ostream& operator<< (std::ostream& os, const Post& p)
     return os << p.code << " (" << p.p1 << ", " << p.p2 << ", " << p.p3 << ")";
 }
 
-// Stands in for the page frame: keeps what a page posts, except the "page is showing" reports.
+// Stands in for the page frame: keeps what a page posts, by default except the "page is
+// showing" reports.
 class RecordingTarget : public juce::MessageListener
 {
 public:
+    explicit RecordingTarget (bool keepShowingReports = false) : keepShowing (keepShowingReports) {}
+
     void handleMessage (const juce::Message& message) override
     {
         if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
-            if (m->code != 61)
+            if (keepShowing || m->code != 61)
                 posts.push_back ({ m->code, m->p1, m->p2, m->p3 });
     }
 
@@ -59,6 +62,9 @@ public:
     }
 
     std::vector<Post> posts;
+
+private:
+    bool keepShowing;
 };
 
 // A press, moves and a release on a slider, as the mouse makes them; between press and release
