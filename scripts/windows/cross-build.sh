@@ -6,10 +6,15 @@
 #   3. configures and builds everything with cmake/mingw-w64.cmake (the executables are in
 #      <build>/bin and need only Windows' own DLLs), with the user guide help.pdf of the Linux
 #      build beside them (made first when the Linux build has none);
-#   4. runs every test under Wine through ctest;
-#   5. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png, and
+#   4. packs <build>/packages/VemoEditor-<version>-windows-x64.zip and the installer
+#      VemoEditor-<version>-setup.exe (NSIS, scripts/windows/installer.nsi);
+#   5. runs every test under Wine through ctest;
+#   6. installs the installer silently under Wine into a temporary folder, reads and writes the
+#      virtual controller with the installed vemo-cli.exe, uninstalls silently and checks that
+#      nothing is left behind;
+#   7. starts VemoEditor.exe under Wine and saves <build>/screenshots/editor-wine.png, and
 #      editor-wine-simulate.png with the virtual controller connected.
-# Without a display, steps 4 and 5 run on a virtual one.
+# Without a display, steps 5 to 7 run on a virtual one.
 # Environment: VEMO_WIN_BUILD_DIR (default build-win), VEMO_WIN_DEPS_DIR (default <build>/deps),
 # VEMO_JOBS (default 2), VEMO_BUILD_DIR (the Linux build whose help.pdf is shipped, default build).
 # Arguments are passed on to ctest.
@@ -25,10 +30,11 @@ started=${VEMO_WIN_STARTED:-$(date +%s)}
 step_started=$started
 
 # Wine runs in a prefix of the build folder (the one cmake/Windows.cmake gives ctest), made
-# without its .NET and browser add-ons, which would ask to be downloaded.
+# without its .NET and browser add-ons, which would ask to be downloaded, and without putting
+# the Start-menu shortcuts of what it installs into this machine's own menus.
 export WINEPREFIX=$build/wine
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 step() {
   step_started=$(date +%s)
@@ -48,7 +54,7 @@ install_packages() {
     cmake ninja-build ccache pkg-config dpkg-dev perl
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
     juce-modules-source googletest
-    wine wine64
+    wine wine64 nsis
     xvfb xauth xdotool imagemagick
   )
   local missing=() p
@@ -181,6 +187,110 @@ build_project() {
   echo "   help.pdf beside the editor"
 }
 
+version=$(sed -n 's/^project(VemoEditor VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLists.txt")
+package_dir=$build/packages
+zip_name=VemoEditor-$version-windows-x64
+installer=$package_dir/VemoEditor-$version-setup.exe
+
+# Text files for Windows users: CR LF line ends, so that every editor shows their lines.
+crlf() { sed 's/\r*$/\r/' "$@"; }
+
+make_packages() {
+  local stage=$package_dir/stage nsis_options=()
+  rm -rf "$package_dir"
+  mkdir -p "$stage/$zip_name"
+  cp "$build/bin/VemoEditor.exe" "$build/bin/vemo-cli.exe" "$build/bin/help.pdf" "$stage/$zip_name/"
+  sed "s/@VERSION@/$version/g" "$repo/scripts/windows/README.txt" | crlf > "$stage/$zip_name/README.txt"
+  if [ -f "$repo/LICENSE" ]; then
+    crlf "$repo/LICENSE" > "$stage/$zip_name/LICENSE.txt"
+    nsis_options+=(-DLICENSE)
+  else
+    echo "   no LICENSE at the root: the packages go without the licence"
+  fi
+  (cd "$stage" && cmake -E tar cf "$package_dir/$zip_name.zip" --format=zip "$zip_name")
+  if ! makensis -V2 -DVERSION="$version" -DSTAGE="$stage/$zip_name" -DOUTFILE="$installer" "${nsis_options[@]}" \
+         "$repo/scripts/windows/installer.nsi" > "$package_dir/makensis.log" 2>&1; then
+    cat "$package_dir/makensis.log" >&2
+    echo "makensis failed" >&2
+    exit 1
+  fi
+  rm -rf "$stage"
+  ls -l "$package_dir/$zip_name.zip" "$installer" | awk '{ printf "   %s (%d KiB)\n", $NF, $5 / 1024 }'
+}
+
+# What is in the prefix's drive C:, without the temporary folders (the uninstaller runs as a copy
+# of itself from there, which Windows removes later).
+drive_c_listing() {
+  (cd "$WINEPREFIX/drive_c" && find . \( -ipath '*/temp' -o -path './users/*/AppData/Local/Temp' \) -prune -o -print | sort)
+}
+
+# The installer under Wine: silent install, vemo-cli.exe from the installed folder, silent uninstall.
+check_installer() {
+  local name folder windows_folder work before shortcut key status=0 _
+  key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VemoEditor'
+  shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vemo Editor.lnk"
+  name=vemo-install-$$-$RANDOM
+  folder=$WINEPREFIX/drive_c/$name
+  windows_folder="C:\\$name"
+  work=$(mktemp -d)
+  before=$(drive_c_listing)
+
+  # /D= must come last and unquoted.
+  if ! timeout 120 wine "$installer" /S "/D=$windows_folder" > "$work/install.log" 2>&1; then
+    cat "$work/install.log" >&2
+    echo "the silent install failed" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  local f
+  for f in VemoEditor.exe vemo-cli.exe help.pdf README.txt Uninstall.exe; do
+    [ -f "$folder/$f" ] || { echo "the install lacks $f" >&2; status=1; }
+  done
+  [ -f "$shortcut" ] || { echo "the install made no Start-menu shortcut" >&2; status=1; }
+  wine reg query "$key" /reg:64 > /dev/null 2>&1 || { echo "the install is not among Windows' programs" >&2; status=1; }
+  echo "   installed into $windows_folder"
+
+  # The installed command-line tool against the virtual controller: a read, then that file written back.
+  if (cd "$work" && timeout 120 wine "$folder/vemo-cli.exe" --simulate read backup.vemo > read.log 2>&1) \
+     && [ "$(stat -c %s "$work/backup.vemo")" -eq 39154 ]; then
+    echo "   $(tr -d '\r' < "$work/read.log")"
+  else
+    cat "$work/read.log" >&2
+    echo "vemo-cli.exe --simulate read failed from the installed folder" >&2
+    status=1
+  fi
+  if (cd "$work" && timeout 180 wine "$folder/vemo-cli.exe" --simulate write backup.vemo > write.log 2>&1); then
+    echo "   $(tr -d '\r' < "$work/write.log")"
+  else
+    cat "$work/write.log" >&2
+    echo "vemo-cli.exe --simulate write failed from the installed folder" >&2
+    status=1
+  fi
+
+  # The uninstaller returns at once and removes the files from a copy of itself.
+  timeout 120 wine "$folder/Uninstall.exe" /S > "$work/uninstall.log" 2>&1 || { cat "$work/uninstall.log" >&2; status=1; }
+  for _ in $(seq 1 120); do
+    [ -e "$folder" ] || [ -e "$shortcut" ] || break
+    sleep 0.5
+  done
+  if [ -e "$folder" ] || [ -e "$shortcut" ]; then
+    echo "the silent uninstall left $windows_folder or its shortcut behind" >&2
+    status=1
+  fi
+  if wine reg query "$key" /reg:64 > /dev/null 2>&1; then
+    echo "the silent uninstall left the program among Windows' programs" >&2
+    status=1
+  fi
+  if ! diff <(echo "$before") <(drive_c_listing) > "$work/left.txt"; then
+    cat "$work/left.txt" >&2
+    echo "the install and uninstall changed drive C: (above)" >&2
+    status=1
+  fi
+  [ $status -eq 0 ] && echo "   uninstalled, nothing left behind"
+  rm -rf "$work" "$folder"
+  return $status
+}
+
 screenshot() { # name [editor arguments...]
   local out=$build/screenshots/$1.png log=$build/screenshots/$1.log window="" editor
   shift
@@ -250,6 +360,10 @@ wine_checks() {
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" "$@") || status=$?
   step_done
 
+  step "installer under Wine"
+  check_installer || status=1
+  step_done
+
   step "screenshots of VemoEditor.exe under Wine"
   screenshot editor-wine || status=1
   screenshot editor-wine-simulate --simulate || status=1
@@ -279,6 +393,10 @@ step_done
 
 step "configure and build in $build"
 build_project
+step_done
+
+step "zip and installer in $package_dir"
+make_packages
 step_done
 
 status=0
