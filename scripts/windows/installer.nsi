@@ -4,7 +4,8 @@
 ; Windows lists among its programs. /S installs (and uninstalls) without questions; /D=<folder>
 ; (last on the command line) chooses the folder.
 
-Unicode true
+; A 64-bit installer: the programs are 64-bit, and Wine prefixes without 32-bit support run it too.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
