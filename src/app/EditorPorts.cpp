@@ -2,6 +2,8 @@
 
 #include "device/SystemMidiPorts.h"
 #include "device/UsbPresence.h"
+#include "model/ConfigFile.h"
+#include "virtual/ControllerFile.h"
 
 namespace vemo
 {
@@ -88,13 +90,13 @@ bool EditorPorts::saveSimulation (juce::String& why)
     auto& controller = rig->controller();
     controller.waitUntilIdle (1000);
     // Written whole or not at all, so a script never reads half a file.
-    juce::TemporaryFile temporary (simSave);
-    juce::String reason;
-    if (controller.saveFile (temporary.getFile(), VirtualController::Memory::working, reason)
-        && temporary.overwriteTargetFileWithTemporary())
+    FileReport report;
+    if (saveConfigFile (simSave, settingsToImage (controller.settings (VirtualController::Memory::working)), &report)
+        == FileOutcome::saved)
         return true;
 
-    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save" + (reason.isNotEmpty() ? ": " + reason : juce::String());
+    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save"
+        + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
     return false;
 }
 
