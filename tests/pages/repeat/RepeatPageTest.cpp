@@ -13,28 +13,18 @@ namespace
 {
 const std::vector<Post> sent { { 46, 0, 0, 0 } };
 
-class RepeatPageTest : public ::testing::Test
+class RepeatPageTest : public PageFixture<tab4>
 {
 protected:
     RepeatPageTest()
     {
-        resetImage (ConfigImage());
-        resetImage (SyncedImage());
         // A configuration as the controller reports it: repeat on, internal clock, tempo 120,
         // 1/16, gate 50, swing 10 %, static mode.
         const std::uint8_t fields[] = { 1, 0, 0, 120, 4, 50, 1, 1 };
         std::copy (std::begin (fields), std::end (fields), ConfigImage().begin() + 276);
         SyncedImage() = ConfigImage();
-        page = std::make_unique<tab4> (&frame);
-        page->stopTimer(); // the tests tick by hand
+        makePage();
         reload();
-    }
-
-    ~RepeatPageTest() override
-    {
-        page.reset();
-        drain();
-        quitQuestionShowing = 0;
     }
 
     void reload()
@@ -43,11 +33,7 @@ protected:
         frame.take();
     }
 
-    template <typename Type> Type& control (const char* id) { return child<Type> (*page, id); }
     int cursor() { return control<juce::Button> ("undo").isEnabled() ? 1 : 0; }
-
-    RecordingTarget frame;
-    std::unique_ptr<tab4> page;
 };
 } // namespace
 

@@ -22,13 +22,11 @@ int baseOf (PadResponseKind kind, int pad)
     return kind == threshold ? 60 + 10 * pad : padResponseKindInfo (kind).factoryReset + 5 * pad;
 }
 
-class ResponsePageTest : public ::testing::Test
+class ResponsePageTest : public PageFixture<tab3>
 {
 protected:
     ResponsePageTest()
     {
-        resetImage (ConfigImage());
-        resetImage (SyncedImage());
         auto& image = ConfigImage();
         const std::uint8_t globals[] = { 0, 3, 12, 0, 0, 0, 0, 40, 127, 100, 64, 20 }; // offsets 8..19
         std::copy (std::begin (globals), std::end (globals), image.begin() + 8);
@@ -39,16 +37,8 @@ protected:
                 setPadCurrentValue (image, (PadResponseKind) k, pad, baseOf ((PadResponseKind) k, pad));
             }
         SyncedImage() = image;
-        page = std::make_unique<tab3> (&frame);
-        page->stopTimer(); // the tests tick by hand
+        makePage();
         reload();
-    }
-
-    ~ResponsePageTest() override
-    {
-        page.reset();
-        drain();
-        quitQuestionShowing = 0;
     }
 
     void reload()
@@ -63,7 +53,6 @@ protected:
         drain();
     }
 
-    template <typename Type> Type& control (const juce::String& id) { return child<Type> (*page, id); }
     juce::Slider& padSlider (int kind) { return control<juce::Slider> ("padKind" + juce::String (kind)); }
     juce::Button& button (const char* id) { return control<juce::Button> (id); }
     void click (juce::Button& b)
@@ -77,9 +66,6 @@ protected:
             click (control<juce::Button> ("hiddenArea" + juce::String (area)));
         page->timerCallback();
     }
-
-    RecordingTarget frame;
-    std::unique_ptr<tab3> page;
 };
 
 std::vector<int> changedOffsets (const ImageBytes& a, const ImageBytes& b)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "app/QuitProcedure.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "ui/MyStyle.h"
@@ -7,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <vector>
@@ -115,6 +119,37 @@ Type& child (juce::Component& page, const juce::String& id)
         throw std::runtime_error (("no control " + id).toStdString());
     return *found;
 }
+// A page posting to a recording frame, on images each test starts blank. The derived fixture
+// fills the images, then calls makePage.
+template <typename Page>
+class PageFixture : public ::testing::Test
+{
+protected:
+    PageFixture()
+    {
+        resetImage (ConfigImage());
+        resetImage (SyncedImage());
+    }
+
+    ~PageFixture() override
+    {
+        page.reset();
+        drain();
+        quitQuestionShowing = 0;
+    }
+
+    void makePage()
+    {
+        page = std::make_unique<Page> (&frame);
+        page->stopTimer(); // the tests tick by hand
+    }
+
+    template <typename Type> Type& control (const juce::String& id) { return child<Type> (*page, id); }
+
+    RecordingTarget frame;
+    std::unique_ptr<Page> page;
+};
+
 // Paints the page with the editor's look into <build>/screenshots/<name>.png; returns the picture.
 inline juce::Image saveScreenshot (juce::Component& page, const juce::String& name)
 {
