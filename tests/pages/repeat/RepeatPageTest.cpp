@@ -194,14 +194,7 @@ TEST_F (RepeatPageTest, SaveStoresAndCountsDown)
     drain();
     EXPECT_EQ (frame.take(), (std::vector<Post> { { 46, 1, 0, 0 } }));
     EXPECT_TRUE (std::equal (ConfigImage().begin() + 276, ConfigImage().begin() + 284, SyncedImage().begin() + 276));
-    for (int tick = 0; tick < 5; ++tick)
-    {
-        EXPECT_EQ (save.getButtonText(), "Saving...");
-        EXPECT_FALSE (save.isEnabled());
-        page->timerCallback();
-    }
-    EXPECT_EQ (save.getButtonText(), "Save to Vemo ");
-    EXPECT_TRUE (save.isEnabled());
+    expectSavingForFiveTicks (save);
 }
 
 // A value typed into the tempo's box and "Save To Vemo" clicked at once: the slider's change is

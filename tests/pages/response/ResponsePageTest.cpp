@@ -273,14 +273,7 @@ TEST_F (ResponsePageTest, SaveCommitsTheSettingsAndCountsDown)
     click (save);
     EXPECT_EQ (frame.take(), (std::vector<Post> { { 44, 1, 0, 0 } }));
     EXPECT_TRUE (std::equal (ConfigImage().begin() + 8, ConfigImage().begin() + 276, SyncedImage().begin() + 8));
-    for (int tick = 0; tick < 5; ++tick)
-    {
-        EXPECT_EQ (save.getButtonText(), "Saving...");
-        EXPECT_FALSE (save.isEnabled());
-        page->timerCallback();
-    }
-    EXPECT_EQ (save.getButtonText(), "Save to Vemo ");
-    EXPECT_TRUE (save.isEnabled());
+    expectSavingForFiveTicks (save);
 }
 
 // A value typed into a slider's box and "Save To Vemo" clicked at once: the change is still

@@ -146,6 +146,19 @@ protected:
 
     template <typename Type> Type& control (const juce::String& id) { return child<Type> (*page, id); }
 
+    // After a store "Save To Vemo" reads "Saving..." and stays disabled for five timer ticks.
+    void expectSavingForFiveTicks (juce::Button& save)
+    {
+        for (int tick = 0; tick < 5; ++tick)
+        {
+            EXPECT_EQ (save.getButtonText(), "Saving...") << "tick " << tick;
+            EXPECT_FALSE (save.isEnabled()) << "tick " << tick;
+            page->timerCallback();
+        }
+        EXPECT_EQ (save.getButtonText(), "Save to Vemo ");
+        EXPECT_TRUE (save.isEnabled());
+    }
+
     RecordingTarget frame;
     std::unique_ptr<Page> page;
 };
