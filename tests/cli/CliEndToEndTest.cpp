@@ -88,9 +88,21 @@ CliRun runProgram (const juce::String& program, const juce::File& folder, const 
     run.out = out.loadFileAsString();
     run.err = err.loadFileAsString();
 #if JUCE_WINDOWS
-    // Text written to a file on Windows ends its lines with CR LF.
-    run.out = run.out.replace ("\r\n", "\n");
-    run.err = run.err.replace ("\r\n", "\n");
+    // Text written to a file on Windows ends its lines with CR LF. Folded in one pass: String::replace
+    // copies the whole text for each line of a long output.
+    auto unixLines = [] (const juce::String& text) {
+        std::string folded;
+        for (auto c : text.toStdString())
+        {
+            if (c == '\n' && ! folded.empty() && folded.back() == '\r')
+                folded.back() = '\n';
+            else
+                folded += c;
+        }
+        return juce::String::fromUTF8 (folded.data(), (int) folded.size());
+    };
+    run.out = unixLines (run.out);
+    run.err = unixLines (run.err);
 #endif
     return run;
 }
@@ -307,10 +319,6 @@ TEST_F (CliEndToEnd, DiffListsOnlyWhatDiffers)
 
 TEST_F (CliEndToEnd, ShowOfAKnownFile)
 {
-#if JUCE_WINDOWS
-    // The program itself shows the file at once under Wine, but this test does not end there yet.
-    GTEST_SKIP() << "does not end under Wine; to be looked into";
-#endif
     auto shown = run ({ "show", "edited.vemo" });
     ASSERT_EQ (shown.exitCode, exitOk) << shown.err;
     EXPECT_EQ (shown.err, "");
