@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto outcome = readConfigFile (scratch, image, &report);
 
     const bool signed_ = size >= imageHeader.size() && std::equal (imageHeader.begin(), imageHeader.end(), data);
-    const auto expected = ! signed_ ? FileOutcome::notCorrect : size > (std::size_t) imageSize ? FileOutcome::tooLong : FileOutcome::loaded;
+    const auto expected = ! signed_ ? FileOutcome::notCorrect : size > (std::size_t) imageSize ? FileOutcome::tooLong
+                                                                                               : FileOutcome::loaded;
     require (outcome == expected, "the outcome follows the signature and the length");
     require (report.bytesRead == (int) std::min (size, (std::size_t) imageSize), "the bytes read are counted");
 

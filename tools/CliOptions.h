@@ -49,13 +49,13 @@ struct Options
 {
     Command command = Command::none;
     juce::StringArray files;
-    bool help = false;    // --help: the program's help, or the command's
+    bool help = false; // --help: the program's help, or the command's
     bool version = false;
     bool json = false;
     bool simulate = false;
     bool trace = false;
-    bool all = false;    // diff: also the differences the controller does not use
-    bool verify = true;  // write: read back and compare afterwards (--no-verify turns it off)
+    bool all = false;   // diff: also the differences the controller does not use
+    bool verify = true; // write: read back and compare afterwards (--no-verify turns it off)
     juce::String simState;
     juce::String simSave;
     std::vector<SimulatedFault> faults;

@@ -12,41 +12,41 @@ namespace vemo::cli
 {
 namespace
 {
-    juce::var newObject() { return juce::var (new juce::DynamicObject()); }
+juce::var newObject() { return juce::var (new juce::DynamicObject()); }
 
-    void setProperty (juce::var& object, const juce::String& name, const juce::var& value)
-    {
-        object.getDynamicObject()->setProperty (juce::Identifier (name), value);
-    }
+void setProperty (juce::var& object, const juce::String& name, const juce::var& value)
+{
+    object.getDynamicObject()->setProperty (juce::Identifier (name), value);
+}
 
-    // A control whose type byte no list offers has an empty info text.
-    juce::String controlLine (const juce::String& infoText, bool endsWithNumber, int typeByte)
-    {
-        const auto line = infoTextOnOneLine (infoText, endsWithNumber);
-        return line.isNotEmpty() ? line : "message type " + juce::String (typeByte) + " (not in the list)";
-    }
+// A control whose type byte no list offers has an empty info text.
+juce::String controlLine (const juce::String& infoText, bool endsWithNumber, int typeByte)
+{
+    const auto line = infoTextOnOneLine (infoText, endsWithNumber);
+    return line.isNotEmpty() ? line : "message type " + juce::String (typeByte) + " (not in the list)";
+}
 
-    juce::var positionGrid (const ImageBytes& image, PadResponseKind kind)
+juce::var positionGrid (const ImageBytes& image, PadResponseKind kind)
+{
+    juce::var rows;
+    for (int top : { 12, 8, 4, 0 })
     {
-        juce::var rows;
-        for (int top : { 12, 8, 4, 0 })
-        {
-            juce::var row;
-            for (int pad = top; pad < top + 4; ++pad)
-                row.append (padPosition (image, kind, pad, false));
-            rows.append (row);
-        }
-        return rows;
+        juce::var row;
+        for (int pad = top; pad < top + 4; ++pad)
+            row.append (padPosition (image, kind, pad, false));
+        rows.append (row);
     }
+    return rows;
+}
 
-    juce::String indentLines (const juce::String& text, const juce::String& indent)
-    {
-        juce::StringArray lines;
-        lines.addLines (text.trimEnd());
-        for (auto& line : lines)
-            line = indent + line;
-        return lines.joinIntoString ("\n") + "\n";
-    }
+juce::String indentLines (const juce::String& text, const juce::String& indent)
+{
+    juce::StringArray lines;
+    lines.addLines (text.trimEnd());
+    for (auto& line : lines)
+        line = indent + line;
+    return lines.joinIntoString ("\n") + "\n";
+}
 } // namespace
 
 juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumber)
@@ -67,7 +67,8 @@ juce::String showText (const ImageBytes& image, const juce::String& title)
     out << "Vemo configuration: " << title << "\n";
 
     auto section = [&] (const char* heading, FieldGroup group) {
-        out << "\n" << heading << "\n";
+        out << "\n"
+            << heading << "\n";
         for (auto& f : fields)
             if (f.group == group)
                 out << "  " << (f.where.isEmpty() ? "" : f.where + ", ") << f.field << ": " << f.value << "\n";
@@ -80,7 +81,8 @@ juce::String showText (const ImageBytes& image, const juce::String& title)
     for (int k = 0; k < responseKindCount; ++k)
     {
         const auto kind = (PadResponseKind) k;
-        out << "  " << padResponseKindInfo (kind).label << "\n" << indentLines (infoGridText (image, kind, false), "    ");
+        out << "  " << padResponseKindInfo (kind).label << "\n"
+            << indentLines (infoGridText (image, kind, false), "    ");
     }
 
     out << "\nVelocity Curves\n";
@@ -98,7 +100,8 @@ juce::String showText (const ImageBytes& image, const juce::String& title)
 
     for (int scene = 0; scene < sceneCount; ++scene)
     {
-        out << "\n" << sceneName (scene) << "\n  " << sceneSwitches[sceneName (scene)].joinIntoString (", ") << "\n";
+        out << "\n"
+            << sceneName (scene) << "\n  " << sceneSwitches[sceneName (scene)].joinIntoString (", ") << "\n";
         for (int pad = 0; pad < padsPerScene; ++pad)
             out << "  Pad " << (pad + 1) << ": "
                 << controlLine (padInfoText (image, scene, pad), true, getPadField (image, scene, pad, typeBlock, 0)) << "\n";
@@ -224,12 +227,12 @@ int shownCount (const std::vector<FieldChange>& changes, bool all)
 
 namespace
 {
-    juce::String differencesText (int count)
-    {
-        return juce::String (count) + (count == 1 ? " difference" : " differences");
-    }
+juce::String differencesText (int count)
+{
+    return juce::String (count) + (count == 1 ? " difference" : " differences");
+}
 
-    const char* const unusedMark = "  (not used by the Vemo)";
+const char* const unusedMark = "  (not used by the Vemo)";
 } // namespace
 
 juce::String diffSummary (const std::vector<FieldChange>& changes, bool all)

@@ -22,557 +22,554 @@
 #include <ostream>
 
 #if JUCE_WINDOWS
- #include <io.h>
+#include <io.h>
 #else
- #include <unistd.h>
+#include <unistd.h>
 #endif
 #if JUCE_LINUX
- #include <alsa/asoundlib.h>
+#include <alsa/asoundlib.h>
 #endif
 
 namespace vemo::cli
 {
 namespace
 {
-    // A controller that is on the bus answers within a few ticks; waiting longer for one that is
-    // not there helps nobody.
-    constexpr double searchSeconds = 5.0;
-    // Lets the answers to the messages that end a read arrive before the write begins.
-    constexpr double settleSeconds = 0.2;
+// A controller that is on the bus answers within a few ticks; waiting longer for one that is
+// not there helps nobody.
+constexpr double searchSeconds = 5.0;
+// Lets the answers to the messages that end a read arrive before the write begins.
+constexpr double settleSeconds = 0.2;
 
-    bool stderrIsTerminal()
-    {
+bool stderrIsTerminal()
+{
 #if JUCE_WINDOWS
-        return _isatty (_fileno (stderr)) != 0;
+    return _isatty (_fileno (stderr)) != 0;
 #else
-        return isatty (fileno (stderr)) != 0;
+    return isatty (fileno (stderr)) != 0;
 #endif
-    }
+}
 
 #if JUCE_LINUX
-    // ALSA reports a missing sequencer on stderr by itself; we say it in our own words.
-    void quietAlsaReport (const char*, int, const char*, int, const char*, ...) {}
+// ALSA reports a missing sequencer on stderr by itself; we say it in our own words.
+void quietAlsaReport (const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-    juce::String quoted (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
+juce::String quoted (const juce::File& file)
+{
+    return "'" + file.getFullPathName() + "'";
+}
 
-    juce::String percentOf (int done, int total)
+juce::String percentOf (int done, int total)
+{
+    return juce::String (juce::jlimit (0, 100, total > 0 ? done * 100 / total : 0)) + "%";
+}
+
+// The ports, the USB presence and, with --simulate, the virtual controller behind them.
+class Environment
+{
+public:
+    Environment (const Options& options, ErrorStream& errorsIn) : errors (errorsIn)
     {
-        return juce::String (juce::jlimit (0, 100, total > 0 ? done * 100 / total : 0)) + "%";
-    }
-
-    // The ports, the USB presence and, with --simulate, the virtual controller behind them.
-    class Environment
-    {
-    public:
-        Environment (const Options& options, ErrorStream& errorsIn) : errors (errorsIn)
+        if (options.simulate)
         {
-            if (options.simulate)
-            {
-                bool unplugged = false;
-                for (auto& fault : options.faults)
-                    unplugged = unplugged || fault.kind == SimulatedFault::Kind::unplugged;
-                rig = std::make_unique<VirtualRig> (VirtualController::Delivery::threaded, false);
-                pluggedIn = ! unplugged;
-                midi = &rig->ports();
-                usbPresence = &rig->usb();
-            }
-            else
-            {
-#if JUCE_LINUX
-                snd_lib_error_set_handler (quietAlsaReport);
-#endif
-                systemPorts = makeSystemMidiPorts();
-                systemUsb = makeSystemUsbPresence();
-                midi = systemPorts.get();
-                usbPresence = systemUsb.get();
-            }
-            tracing = std::make_unique<TracingMidiPorts> (*midi, errors, options.trace);
-        }
-
-        // Loads --sim-state and sets the faults, then plugs the virtual controller in.
-        int prepare (const Options& options, juce::String& error)
-        {
-            if (rig == nullptr)
-                return exitOk;
-            auto& controller = rig->controller();
-            if (options.simState.isNotEmpty())
-            {
-                // Read as the editor reads files: regular files only, never more than an image.
-                const auto file = fileFromArgument (options.simState);
-                ImageBytes image;
-                resetImage (image);
-                const auto check = readConfiguration (file, image);
-                if (! check.ok || check.bytesRead != imageSize)
-                {
-                    const auto why = check.ok ? "it holds only " + juce::String (check.bytesRead) + " of " + juce::String (imageSize) + " bytes"
-                                              : check.error.fromFirstOccurrenceOf (quoted (file) + ": ", false, false);
-                    error = "bad file " + quoted (file) + " for --sim-state: " + why;
-                    return exitBadFile;
-                }
-                const auto settings = settingsFromImage (image);
-                controller.setSettings (VirtualController::Memory::stored, settings);
-                controller.setSettings (VirtualController::Memory::working, settings);
-            }
+            bool unplugged = false;
             for (auto& fault : options.faults)
-            {
-                switch (fault.kind)
-                {
-                    case SimulatedFault::Kind::silent: controller.setSilent (true); break;
-                    case SimulatedFault::Kind::dropAck: controller.dropAcknowledgement (fault.count); break;
-                    case SimulatedFault::Kind::vanishAfter: controller.vanishAfterSent (fault.count); break;
-                    case SimulatedFault::Kind::garbleSent: tracing->garbleSentMessage (fault.count); break;
-                    case SimulatedFault::Kind::unplugged: break;
-                }
-            }
-            if (pluggedIn)
-                controller.plugIn();
-            return exitOk;
+                unplugged = unplugged || fault.kind == SimulatedFault::Kind::unplugged;
+            rig = std::make_unique<VirtualRig> (VirtualController::Delivery::threaded, false);
+            pluggedIn = ! unplugged;
+            midi = &rig->ports();
+            usbPresence = &rig->usb();
         }
-
-        // --sim-save: what the virtual controller now plays with, written only when complete.
-        int saveSimulation (const Options& options, juce::String& error)
+        else
         {
-            if (rig == nullptr || options.simSave.isEmpty())
-                return exitOk;
-            auto& controller = rig->controller();
-            controller.waitUntilIdle (1000);
-            const auto target = fileFromArgument (options.simSave);
-            FileReport report;
-            if (saveConfigFile (target, settingsToImage (controller.settings (VirtualController::Memory::working)), &report)
-                != FileOutcome::saved)
-            {
-                error = "cannot write " + quoted (target) + " for --sim-save: " + report.reason;
-                return exitCannotWrite;
-            }
-            return exitOk;
+#if JUCE_LINUX
+            snd_lib_error_set_handler (quietAlsaReport);
+#endif
+            systemPorts = makeSystemMidiPorts();
+            systemUsb = makeSystemUsbPresence();
+            midi = systemPorts.get();
+            usbPresence = systemUsb.get();
         }
+        tracing = std::make_unique<TracingMidiPorts> (*midi, errors, options.trace);
+    }
 
-        MidiPorts& ports() { return *tracing; }
-        UsbPresence& usb() { return *usbPresence; }
-        TracingMidiPorts& counters() { return *tracing; }
+    // Loads --sim-state and sets the faults, then plugs the virtual controller in.
+    int prepare (const Options& options, juce::String& error)
+    {
+        if (rig == nullptr)
+            return exitOk;
+        auto& controller = rig->controller();
+        if (options.simState.isNotEmpty())
+        {
+            // Read as the editor reads files: regular files only, never more than an image.
+            const auto file = fileFromArgument (options.simState);
+            ImageBytes image;
+            resetImage (image);
+            const auto check = readConfiguration (file, image);
+            if (! check.ok || check.bytesRead != imageSize)
+            {
+                const auto why = check.ok ? "it holds only " + juce::String (check.bytesRead) + " of " + juce::String (imageSize) + " bytes"
+                                          : check.error.fromFirstOccurrenceOf (quoted (file) + ": ", false, false);
+                error = "bad file " + quoted (file) + " for --sim-state: " + why;
+                return exitBadFile;
+            }
+            const auto settings = settingsFromImage (image);
+            controller.setSettings (VirtualController::Memory::stored, settings);
+            controller.setSettings (VirtualController::Memory::working, settings);
+        }
+        for (auto& fault : options.faults)
+        {
+            switch (fault.kind)
+            {
+                case SimulatedFault::Kind::silent: controller.setSilent (true); break;
+                case SimulatedFault::Kind::dropAck: controller.dropAcknowledgement (fault.count); break;
+                case SimulatedFault::Kind::vanishAfter: controller.vanishAfterSent (fault.count); break;
+                case SimulatedFault::Kind::garbleSent: tracing->garbleSentMessage (fault.count); break;
+                case SimulatedFault::Kind::unplugged: break;
+            }
+        }
+        if (pluggedIn)
+            controller.plugIn();
+        return exitOk;
+    }
 
-    private:
-        ErrorStream& errors;
-        std::unique_ptr<VirtualRig> rig;
-        bool pluggedIn = false;
-        std::unique_ptr<MidiPorts> systemPorts;
-        std::unique_ptr<UsbPresence> systemUsb;
-        MidiPorts* midi = nullptr;
-        UsbPresence* usbPresence = nullptr;
-        std::unique_ptr<TracingMidiPorts> tracing;
+    // --sim-save: what the virtual controller now plays with, written only when complete.
+    int saveSimulation (const Options& options, juce::String& error)
+    {
+        if (rig == nullptr || options.simSave.isEmpty())
+            return exitOk;
+        auto& controller = rig->controller();
+        controller.waitUntilIdle (1000);
+        const auto target = fileFromArgument (options.simSave);
+        FileReport report;
+        if (saveConfigFile (target, settingsToImage (controller.settings (VirtualController::Memory::working)), &report) != FileOutcome::saved)
+        {
+            error = "cannot write " + quoted (target) + " for --sim-save: " + report.reason;
+            return exitCannotWrite;
+        }
+        return exitOk;
+    }
+
+    MidiPorts& ports() { return *tracing; }
+    UsbPresence& usb() { return *usbPresence; }
+    TracingMidiPorts& counters() { return *tracing; }
+
+private:
+    ErrorStream& errors;
+    std::unique_ptr<VirtualRig> rig;
+    bool pluggedIn = false;
+    std::unique_ptr<MidiPorts> systemPorts;
+    std::unique_ptr<UsbPresence> systemUsb;
+    MidiPorts* midi = nullptr;
+    UsbPresence* usbPresence = nullptr;
+    std::unique_ptr<TracingMidiPorts> tracing;
+};
+
+// Plays the page frame's part for one read or one write: receives the device link's events,
+// sends it the write request, and decides when the command has succeeded or failed. A write
+// is then checked by reading the configuration back through a fresh link. It runs the link
+// on the calling thread itself (received messages, ticks, events), without JUCE's message
+// loop, which a console program on Windows may never be woken in.
+class LinkDriver
+{
+public:
+    enum class Goal
+    {
+        read,
+        write
     };
 
-    // Plays the page frame's part for one read or one write: receives the device link's events,
-    // sends it the write request, and decides when the command has succeeded or failed. A write
-    // is then checked by reading the configuration back through a fresh link. It runs the link
-    // on the calling thread itself (received messages, ticks, events), without JUCE's message
-    // loop, which a console program on Windows may never be woken in.
-    class LinkDriver
+    // For a write, fileBytes leading bytes of fileImage are what the file holds; they go over
+    // the configuration read from the controller, as the device page loads a file.
+    LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn,
+                const ImageBytes& fileImageIn, int fileBytesIn)
+        : environment (environmentIn),
+          options (optionsIn),
+          errors (errorsIn),
+          goal (goalIn),
+          file (std::move (fileIn)),
+          fileImage (fileImageIn),
+          fileBytes (fileBytesIn),
+          showProgress (stderrIsTerminal() && ! optionsIn.trace),
+          queued (environmentIn.ports())
     {
-    public:
-        enum class Goal
-        {
-            read,
-            write
-        };
+    }
 
-        // For a write, fileBytes leading bytes of fileImage are what the file holds; they go over
-        // the configuration read from the controller, as the device page loads a file.
-        LinkDriver (Environment& environmentIn, const Options& optionsIn, ErrorStream& errorsIn, Goal goalIn, juce::File fileIn,
-                    const ImageBytes& fileImageIn, int fileBytesIn)
-            : environment (environmentIn), options (optionsIn), errors (errorsIn), goal (goalIn), file (std::move (fileIn)),
-              fileImage (fileImageIn), fileBytes (fileBytesIn), showProgress (stderrIsTerminal() && ! optionsIn.trace),
-              queued (environmentIn.ports())
-        {
-        }
+    int run()
+    {
+        started = now();
+        openLink();
 
-        int run()
+        const double tickSeconds = MsgProcessingCenter::tickMilliseconds / 1000.0;
+        double nextTick = now() + tickSeconds;
+        double nextWatch = now();
+        while (! finished)
         {
-            started = now();
-            openLink();
-
-            const double tickSeconds = MsgProcessingCenter::tickMilliseconds / 1000.0;
-            double nextTick = now() + tickSeconds;
-            double nextWatch = now();
-            while (! finished)
+            queued.deliverReceived();
+            handleEvents();
+            auto time = now();
+            if (! finished && time >= nextTick)
             {
-                queued.deliverReceived();
+                link->tick();
+                // A late tick is not made up for, as with a timer.
+                nextTick = juce::jmax (nextTick + tickSeconds, time);
                 handleEvents();
-                auto time = now();
-                if (! finished && time >= nextTick)
-                {
-                    link->tick();
-                    // A late tick is not made up for, as with a timer.
-                    nextTick = juce::jmax (nextTick + tickSeconds, time);
-                    handleEvents();
-                }
-                if (! finished && time >= nextWatch)
-                {
-                    watch();
-                    nextWatch = time + watchMilliseconds / 1000.0;
-                }
-                // Waits for messages without polling, so each acknowledgement is handled at once.
-                time = now();
-                const double wake = juce::jmin (nextTick, nextWatch);
-                if (! finished && wake > time)
-                    queued.waitForInput (juce::jmax (1, (int) std::ceil ((wake - time) * 1000.0)));
             }
-            if (showProgress)
-                errors.rewriteLine ({});
-            // The device link says goodbye to the controller (edit mode off, monitor mode 1).
-            link.reset();
-            return exitCode;
-        }
-
-        // What went wrong, or on success the report of what was done.
-        const juce::String& outcome() const { return message; }
-
-    private:
-        enum class Phase
-        {
-            searching,
-            reading,
-            settling,
-            writing,
-            closing,
-            verifying,     // reading back what the write left on the controller
-        };
-
-        struct Event
-        {
-            int code, p1, p3;
-        };
-
-        static constexpr int watchMilliseconds = 10;
-        static constexpr int differencesNamed = 10;
-
-        static double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
-
-        void openLink()
-        {
-            resetImage (ConfigImage());
-            resetImage (SyncedImage());
-            MsgProcessingCenter::Hooks hooks;
-            hooks.showBusyWarning = [this] {
-                if (! busyWarned)
-                    errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
-                busyWarned = true;
-            };
-            // Handled after the link's current step, as the page frame gets them.
-            hooks.eventPosted = [this] (int code, int p1, int, int p3) { events.push_back ({ code, p1, p3 }); };
-            // Replies may arrive before the event that says the read began: count from here.
-            receivedBase = environment.counters().receivedCount();
-            link = std::make_unique<MsgProcessingCenter> (nullptr, queued, environment.usb(), hooks);
-            link->stopTicking();
-            // The queue hands received messages over on this thread.
-            link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
-        }
-
-        void handleEvents()
-        {
-            while (! events.empty() && ! finished)
+            if (! finished && time >= nextWatch)
             {
-                const auto event = events.front();
-                events.pop_front();
-                onEvent (event.code, event.p1, event.p3);
+                watch();
+                nextWatch = time + watchMilliseconds / 1000.0;
             }
+            // Waits for messages without polling, so each acknowledgement is handled at once.
+            time = now();
+            const double wake = juce::jmin (nextTick, nextWatch);
+            if (! finished && wake > time)
+                queued.waitForInput (juce::jmax (1, (int) std::ceil ((wake - time) * 1000.0)));
         }
-
-        bool isReading() const { return phase == Phase::reading || phase == Phase::verifying; }
-
-        void onEvent (int code, int p1, int p3)
-        {
-            switch (code)
-            {
-                case linkevent::usb:
-                    usbSeen = usbSeen || p1 == 0;
-                    if (p1 != 0 && phase != Phase::searching)
-                        fail (exitControllerLost, "the Vemo was unplugged " + progressText());
-                    return;
-
-                case linkevent::loading:
-                    if (p1 == 1 && phase == Phase::searching)
-                        phase = Phase::reading;
-                    readBackBegan = readBackBegan || (p1 == 1 && phase == Phase::verifying);
-                    return;
-
-                case linkevent::connection:
-                    if (p1 == 0)
-                    {
-                        if (phase != Phase::searching)
-                            fail (exitControllerLost, "the Vemo was disconnected " + progressText());
-                        return;
-                    }
-                    if (phase == Phase::reading)
-                        configurationRead();
-                    else if (phase == Phase::verifying)
-                        readBack();
-                    return;
-
-                case linkevent::bootLoaderFound:
-                    if (p1 != 0)
-                        fail (exitNoController,
-                              "no controller found: a Vemo boot loader (or another model) answered; update the firmware with the Vemo Editor");
-                    return;
-
-                case linkevent::timeOut:
-                    if (phase == Phase::searching)
-                        fail (exitNoController, "no controller found: a Vemo is on USB, but no MIDI port named Vemo appeared");
-                    else
-                        fail (exitTimeOut, "time-out: the Vemo stopped answering " + progressText());
-                    return;
-
-                case linkevent::transferFinished:
-                    if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
-                        writeEnded();
-                    return;
-
-                default:
-                    return;
-            }
-        }
-
-        void configurationRead()
-        {
-            if (goal == Goal::read)
-            {
-                // The editor saves the image it shows: the stored scenes plus the controller's unsaved
-                // edits of its current scene. Only a complete file replaces the destination.
-                FileReport report;
-                if (saveConfigFile (file, ConfigImage(), &report) != FileOutcome::saved)
-                    fail (exitCannotWrite, "cannot write " + quoted (file) + ": " + report.reason);
-                else
-                    succeed();
-                return;
-            }
-            phase = Phase::settling;
-            settleUntil = now() + settleSeconds;
-        }
-
-        void startWrite()
-        {
-            // As the device page loads a file: over the image just read, then marked as synced.
-            std::copy_n (fileImage.begin(), fileBytes, ConfigImage().begin());
-            SyncedImage() = ConfigImage();
-            written = ConfigImage();
-            phase = Phase::writing;
-            sentBase = environment.counters().sentCount();
-            link->handleRequest (linkrequest::allScenes);
-        }
-
-        void writeEnded()
-        {
-            writeMessages = messagesDone();
-            writeSeconds = now() - started;
-            if (! options.verify)
-            {
-                succeed();
-                return;
-            }
-            // A fresh link reads the configuration as on any connection; what the closed one left
-            // unhandled is dropped (its inputs' waiting messages went with them).
-            link.reset();
-            events.clear();
-            phase = Phase::verifying;
-            verifyStarted = now();
-            openLink();
-        }
-
-        void readBack()
-        {
-            const auto& held = ConfigImage();
-            const auto confirmable = readBackBits (written, held);
-            verifiedScene = held[currentSceneOffset];
-            if (differencesUnder (confirmable, written, held).empty())
-            {
-                succeed();
-                return;
-            }
-            juce::StringArray lines;
-            int used = 0;
-            for (auto& change : compareImages (written, held, &confirmable))
-            {
-                if (! change.used)
-                    continue;
-                if (++used <= differencesNamed)
-                    lines.add ("  " + change.text);
-            }
-            if (used > differencesNamed)
-                lines.add ("  ... and " + juce::String (used - differencesNamed) + " more");
-            lines.insert (0, "verification failed: read back after the write, the Vemo differs from " + quoted (file) + " in "
-                                 + juce::String (used) + (used == 1 ? " value" : " values") + " it uses (written -> read back):");
-            fail (exitNotVerified, lines.joinIntoString ("\n"));
-        }
-
-        int messagesDone() const
-        {
-            if (phase == Phase::writing || phase == Phase::closing)
-                return environment.counters().sentCount() - sentBase;
-            return environment.counters().receivedCount() - receivedBase;
-        }
-
-        juce::String progressText() const
-        {
-            switch (phase)
-            {
-                case Phase::searching:
-                    return "before the read began";
-                case Phase::reading:
-                    return "during the read, after " + juce::String (messagesDone()) + " of about " + juce::String (typicalDumpMessages)
-                         + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
-                case Phase::settling:
-                    return "after the read, before the write began";
-                case Phase::verifying:
-                    return "while reading back after the write, after " + juce::String (messagesDone()) + " of about "
-                         + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
-                case Phase::writing:
-                case Phase::closing:
-                    break;
-            }
-            const int total = allScenesChainMessages + closingPhaseMessages;
-            return "during the write, at message " + juce::String (messagesDone()) + " of " + juce::String (total) + " ("
-                 + percentOf (messagesDone(), total) + ")";
-        }
-
-        void watch()
-        {
-            if (finished)
-                return;
-            const double elapsed = now() - started;
-            if (phase == Phase::searching && elapsed >= juce::jmin (searchSeconds, options.timeoutSeconds))
-            {
-                fail (exitNoController, usbSeen ? "no controller found: a Vemo is on USB, but no MIDI port named Vemo answered"
-                                                : "no controller found: no Vemo on USB");
-                return;
-            }
-            if (phase == Phase::verifying && ! readBackBegan && now() - verifyStarted >= searchSeconds)
-            {
-                fail (exitControllerLost, "the Vemo could not be found again to read back what was written");
-                return;
-            }
-            if (elapsed >= options.timeoutSeconds)
-            {
-                fail (exitTimeOut, "time-out after " + juce::String (options.timeoutSeconds) + " s " + progressText());
-                return;
-            }
-            if (phase == Phase::settling && now() >= settleUntil)
-                startWrite();
-            if (phase == Phase::writing && messagesDone() >= allScenesChainMessages)
-                phase = Phase::closing;
-            updateProgress();
-        }
-
-        void updateProgress()
-        {
-            if (! showProgress || finished)
-                return;
-            juce::String text;
-            if (phase == Phase::reading)
-                text = "reading " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
-            else if (phase == Phase::writing)
-                text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages);
-            else if (phase == Phase::closing)
-                text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages)
-                     + ", closing phase (about 6 s)";
-            else if (phase == Phase::verifying)
-                text = "reading back " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
-            if (text != shownProgress)
-                errors.rewriteLine (text);
-            shownProgress = text;
-        }
-
-        // The one line a successful command prints on stdout.
-        void succeed()
-        {
-            if (goal == Goal::read)
-                message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, "
-                        + juce::String (now() - started, 1) + " s).";
-            else
-                message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, "
-                        + juce::String (writeSeconds, 1) + " s)"
-                        + (options.verify ? "; read back in " + juce::String (now() - verifyStarted, 1)
-                                                + " s: the settings, curves, pedal and current scene (" + sceneName (verifiedScene)
-                                                + ") match. The Vemo reports its other scenes as stored, and write does not store."
-                                          : ".");
-            end (exitOk, message);
-        }
-
-        void fail (int code, const juce::String& text) { end (code, text); }
-
-        void end (int code, const juce::String& text)
-        {
-            if (finished)
-                return;
-            finished = true;
-            exitCode = code;
-            message = text;
-        }
-
-        Environment& environment;
-        const Options& options;
-        ErrorStream& errors;
-        const Goal goal;
-        const juce::File file;
-        const ImageBytes fileImage;
-        const int fileBytes;
-        const bool showProgress;
-
-        QueuedMidiPorts queued;
-        std::unique_ptr<MsgProcessingCenter> link;
-        std::deque<Event> events;
-        Phase phase = Phase::searching;
-        bool finished = false;
-        bool usbSeen = false;
-        bool readBackBegan = false;
-        bool busyWarned = false;
-        int exitCode = exitOk;
-        juce::String message;
-        double started = 0.0;
-        double settleUntil = 0.0;
-        double verifyStarted = 0.0;
-        double writeSeconds = 0.0;
-        int writeMessages = 0;
-        int verifiedScene = 0;
-        int receivedBase = 0;
-        int sentBase = 0;
-        ImageBytes written {};
-        juce::String shownProgress;
-    };
-
-    int reportEnd (int exitCode, const juce::String& message, ErrorStream& errors)
-    {
-        if (exitCode != exitOk)
-            errors.writeLine ("vemo-cli: " + message);
+        if (showProgress)
+            errors.rewriteLine ({});
+        // The device link says goodbye to the controller (edit mode off, monitor mode 1).
+        link.reset();
         return exitCode;
     }
 
-    int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file,
-                     const ImageBytes& fileImage, int fileBytes)
+    // What went wrong, or on success the report of what was done.
+    const juce::String& outcome() const { return message; }
+
+private:
+    enum class Phase
     {
-        Environment environment (options, errors);
-        juce::String message;
-        int exitCode = environment.prepare (options, message);
-        if (exitCode == exitOk)
-        {
-            LinkDriver driver (environment, options, errors, goal, file, fileImage, fileBytes);
-            exitCode = driver.run();
-            message = driver.outcome();
-        }
-        // The virtual controller's state is saved whatever became of the transfer.
-        juce::String saveMessage;
-        const int saveCode = environment.saveSimulation (options, saveMessage);
-        if (exitCode == exitOk)
-        {
-            if (saveCode != exitOk)
-                return reportEnd (saveCode, saveMessage, errors);
-            out << message << "\n" << std::flush;
-            return exitOk;
-        }
-        if (saveCode != exitOk)
-            errors.writeLine ("vemo-cli: " + saveMessage);
-        return reportEnd (exitCode, message, errors);
+        searching,
+        reading,
+        settling,
+        writing,
+        closing,
+        verifying, // reading back what the write left on the controller
+    };
+
+    struct Event
+    {
+        int code, p1, p3;
+    };
+
+    static constexpr int watchMilliseconds = 10;
+    static constexpr int differencesNamed = 10;
+
+    static double now() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
+
+    void openLink()
+    {
+        resetImage (ConfigImage());
+        resetImage (SyncedImage());
+        MsgProcessingCenter::Hooks hooks;
+        hooks.showBusyWarning = [this] {
+            if (! busyWarned)
+                errors.writeLine ("vemo-cli: warning: the Vemo's MIDI output is busy or gone; nothing was sent");
+            busyWarned = true;
+        };
+        // Handled after the link's current step, as the page frame gets them.
+        hooks.eventPosted = [this] (int code, int p1, int, int p3) { events.push_back ({ code, p1, p3 }); };
+        // Replies may arrive before the event that says the read began: count from here.
+        receivedBase = environment.counters().receivedCount();
+        link = std::make_unique<MsgProcessingCenter> (nullptr, queued, environment.usb(), hooks);
+        link->stopTicking();
+        // The queue hands received messages over on this thread.
+        link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
     }
+
+    void handleEvents()
+    {
+        while (! events.empty() && ! finished)
+        {
+            const auto event = events.front();
+            events.pop_front();
+            onEvent (event.code, event.p1, event.p3);
+        }
+    }
+
+    bool isReading() const { return phase == Phase::reading || phase == Phase::verifying; }
+
+    void onEvent (int code, int p1, int p3)
+    {
+        switch (code)
+        {
+            case linkevent::usb:
+                usbSeen = usbSeen || p1 == 0;
+                if (p1 != 0 && phase != Phase::searching)
+                    fail (exitControllerLost, "the Vemo was unplugged " + progressText());
+                return;
+
+            case linkevent::loading:
+                if (p1 == 1 && phase == Phase::searching)
+                    phase = Phase::reading;
+                readBackBegan = readBackBegan || (p1 == 1 && phase == Phase::verifying);
+                return;
+
+            case linkevent::connection:
+                if (p1 == 0)
+                {
+                    if (phase != Phase::searching)
+                        fail (exitControllerLost, "the Vemo was disconnected " + progressText());
+                    return;
+                }
+                if (phase == Phase::reading)
+                    configurationRead();
+                else if (phase == Phase::verifying)
+                    readBack();
+                return;
+
+            case linkevent::bootLoaderFound:
+                if (p1 != 0)
+                    fail (exitNoController,
+                          "no controller found: a Vemo boot loader (or another model) answered; update the firmware with the Vemo Editor");
+                return;
+
+            case linkevent::timeOut:
+                if (phase == Phase::searching)
+                    fail (exitNoController, "no controller found: a Vemo is on USB, but no MIDI port named Vemo appeared");
+                else
+                    fail (exitTimeOut, "time-out: the Vemo stopped answering " + progressText());
+                return;
+
+            case linkevent::transferFinished:
+                if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
+                    writeEnded();
+                return;
+
+            default:
+                return;
+        }
+    }
+
+    void configurationRead()
+    {
+        if (goal == Goal::read)
+        {
+            // The editor saves the image it shows: the stored scenes plus the controller's unsaved
+            // edits of its current scene. Only a complete file replaces the destination.
+            FileReport report;
+            if (saveConfigFile (file, ConfigImage(), &report) != FileOutcome::saved)
+                fail (exitCannotWrite, "cannot write " + quoted (file) + ": " + report.reason);
+            else
+                succeed();
+            return;
+        }
+        phase = Phase::settling;
+        settleUntil = now() + settleSeconds;
+    }
+
+    void startWrite()
+    {
+        // As the device page loads a file: over the image just read, then marked as synced.
+        std::copy_n (fileImage.begin(), fileBytes, ConfigImage().begin());
+        SyncedImage() = ConfigImage();
+        written = ConfigImage();
+        phase = Phase::writing;
+        sentBase = environment.counters().sentCount();
+        link->handleRequest (linkrequest::allScenes);
+    }
+
+    void writeEnded()
+    {
+        writeMessages = messagesDone();
+        writeSeconds = now() - started;
+        if (! options.verify)
+        {
+            succeed();
+            return;
+        }
+        // A fresh link reads the configuration as on any connection; what the closed one left
+        // unhandled is dropped (its inputs' waiting messages went with them).
+        link.reset();
+        events.clear();
+        phase = Phase::verifying;
+        verifyStarted = now();
+        openLink();
+    }
+
+    void readBack()
+    {
+        const auto& held = ConfigImage();
+        const auto confirmable = readBackBits (written, held);
+        verifiedScene = held[currentSceneOffset];
+        if (differencesUnder (confirmable, written, held).empty())
+        {
+            succeed();
+            return;
+        }
+        juce::StringArray lines;
+        int used = 0;
+        for (auto& change : compareImages (written, held, &confirmable))
+        {
+            if (! change.used)
+                continue;
+            if (++used <= differencesNamed)
+                lines.add ("  " + change.text);
+        }
+        if (used > differencesNamed)
+            lines.add ("  ... and " + juce::String (used - differencesNamed) + " more");
+        lines.insert (0, "verification failed: read back after the write, the Vemo differs from " + quoted (file) + " in " + juce::String (used) + (used == 1 ? " value" : " values") + " it uses (written -> read back):");
+        fail (exitNotVerified, lines.joinIntoString ("\n"));
+    }
+
+    int messagesDone() const
+    {
+        if (phase == Phase::writing || phase == Phase::closing)
+            return environment.counters().sentCount() - sentBase;
+        return environment.counters().receivedCount() - receivedBase;
+    }
+
+    juce::String progressText() const
+    {
+        switch (phase)
+        {
+            case Phase::searching:
+                return "before the read began";
+            case Phase::reading:
+                return "during the read, after " + juce::String (messagesDone()) + " of about " + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
+            case Phase::settling:
+                return "after the read, before the write began";
+            case Phase::verifying:
+                return "while reading back after the write, after " + juce::String (messagesDone()) + " of about " + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
+            case Phase::writing:
+            case Phase::closing:
+                break;
+        }
+        const int total = allScenesChainMessages + closingPhaseMessages;
+        return "during the write, at message " + juce::String (messagesDone()) + " of " + juce::String (total) + " (" + percentOf (messagesDone(), total) + ")";
+    }
+
+    void watch()
+    {
+        if (finished)
+            return;
+        const double elapsed = now() - started;
+        if (phase == Phase::searching && elapsed >= juce::jmin (searchSeconds, options.timeoutSeconds))
+        {
+            fail (exitNoController, usbSeen ? "no controller found: a Vemo is on USB, but no MIDI port named Vemo answered" : "no controller found: no Vemo on USB");
+            return;
+        }
+        if (phase == Phase::verifying && ! readBackBegan && now() - verifyStarted >= searchSeconds)
+        {
+            fail (exitControllerLost, "the Vemo could not be found again to read back what was written");
+            return;
+        }
+        if (elapsed >= options.timeoutSeconds)
+        {
+            fail (exitTimeOut, "time-out after " + juce::String (options.timeoutSeconds) + " s " + progressText());
+            return;
+        }
+        if (phase == Phase::settling && now() >= settleUntil)
+            startWrite();
+        if (phase == Phase::writing && messagesDone() >= allScenesChainMessages)
+            phase = Phase::closing;
+        updateProgress();
+    }
+
+    void updateProgress()
+    {
+        if (! showProgress || finished)
+            return;
+        juce::String text;
+        if (phase == Phase::reading)
+            text = "reading " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
+        else if (phase == Phase::writing)
+            text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages);
+        else if (phase == Phase::closing)
+            text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages) + ", closing phase (about 6 s)";
+        else if (phase == Phase::verifying)
+            text = "reading back " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
+        if (text != shownProgress)
+            errors.rewriteLine (text);
+        shownProgress = text;
+    }
+
+    // The one line a successful command prints on stdout.
+    void succeed()
+    {
+        if (goal == Goal::read)
+            message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, " + juce::String (now() - started, 1) + " s).";
+        else
+            message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, " + juce::String (writeSeconds, 1) + " s)" + (options.verify ? "; read back in " + juce::String (now() - verifyStarted, 1) + " s: the settings, curves, pedal and current scene (" + sceneName (verifiedScene) + ") match. The Vemo reports its other scenes as stored, and write does not store." : ".");
+        end (exitOk, message);
+    }
+
+    void fail (int code, const juce::String& text) { end (code, text); }
+
+    void end (int code, const juce::String& text)
+    {
+        if (finished)
+            return;
+        finished = true;
+        exitCode = code;
+        message = text;
+    }
+
+    Environment& environment;
+    const Options& options;
+    ErrorStream& errors;
+    const Goal goal;
+    const juce::File file;
+    const ImageBytes fileImage;
+    const int fileBytes;
+    const bool showProgress;
+
+    QueuedMidiPorts queued;
+    std::unique_ptr<MsgProcessingCenter> link;
+    std::deque<Event> events;
+    Phase phase = Phase::searching;
+    bool finished = false;
+    bool usbSeen = false;
+    bool readBackBegan = false;
+    bool busyWarned = false;
+    int exitCode = exitOk;
+    juce::String message;
+    double started = 0.0;
+    double settleUntil = 0.0;
+    double verifyStarted = 0.0;
+    double writeSeconds = 0.0;
+    int writeMessages = 0;
+    int verifiedScene = 0;
+    int receivedBase = 0;
+    int sentBase = 0;
+    ImageBytes written {};
+    juce::String shownProgress;
+};
+
+int reportEnd (int exitCode, const juce::String& message, ErrorStream& errors)
+{
+    if (exitCode != exitOk)
+        errors.writeLine ("vemo-cli: " + message);
+    return exitCode;
+}
+
+int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file,
+                 const ImageBytes& fileImage, int fileBytes)
+{
+    Environment environment (options, errors);
+    juce::String message;
+    int exitCode = environment.prepare (options, message);
+    if (exitCode == exitOk)
+    {
+        LinkDriver driver (environment, options, errors, goal, file, fileImage, fileBytes);
+        exitCode = driver.run();
+        message = driver.outcome();
+    }
+    // The virtual controller's state is saved whatever became of the transfer.
+    juce::String saveMessage;
+    const int saveCode = environment.saveSimulation (options, saveMessage);
+    if (exitCode == exitOk)
+    {
+        if (saveCode != exitOk)
+            return reportEnd (saveCode, saveMessage, errors);
+        out << message << "\n"
+            << std::flush;
+        return exitOk;
+    }
+    if (saveCode != exitOk)
+        errors.writeLine ("vemo-cli: " + saveMessage);
+    return reportEnd (exitCode, message, errors);
+}
 } // namespace
 
 PortKind classifyPort (const juce::String& name)

@@ -43,20 +43,20 @@ FileCheck readConfiguration (const juce::File& file, ImageBytes& image)
 
 namespace
 {
-    bool readForViewing (const juce::String& path, ImageBytes& image, std::ostream& err, int& exitCode)
+bool readForViewing (const juce::String& path, ImageBytes& image, std::ostream& err, int& exitCode)
+{
+    resetImage (image);
+    const auto check = readConfiguration (fileFromArgument (path), image);
+    if (! check.ok)
     {
-        resetImage (image);
-        const auto check = readConfiguration (fileFromArgument (path), image);
-        if (! check.ok)
-        {
-            err << "vemo-cli: " << check.error << "\n";
-            exitCode = check.exitCode;
-            return false;
-        }
-        if (check.shortNote.isNotEmpty())
-            err << "vemo-cli: warning: " << check.shortNote << "; the rest reads as a fresh configuration\n";
-        return true;
+        err << "vemo-cli: " << check.error << "\n";
+        exitCode = check.exitCode;
+        return false;
     }
+    if (check.shortNote.isNotEmpty())
+        err << "vemo-cli: warning: " << check.shortNote << "; the rest reads as a fresh configuration\n";
+    return true;
+}
 } // namespace
 
 int runShow (const Options& options, std::ostream& out, std::ostream& err)

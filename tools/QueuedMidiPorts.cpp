@@ -7,7 +7,8 @@ namespace vemo::cli
 class QueuedMidiPorts::Input : public OpenMidiInput
 {
 public:
-    Input (QueuedMidiPorts& ownerIn, int numberIn) : owner (ownerIn), number (numberIn) {}
+    Input (QueuedMidiPorts& ownerIn, int numberIn) : owner (ownerIn),
+                                                     number (numberIn) {}
 
     ~Input() override
     {

@@ -47,7 +47,8 @@ void ErrorStream::rewriteLine (const juce::String& line)
 class TracingMidiPorts::Output : public OpenMidiOutput
 {
 public:
-    Output (std::unique_ptr<OpenMidiOutput> innerIn, TracingMidiPorts& ownerIn) : inner (std::move (innerIn)), owner (ownerIn) {}
+    Output (std::unique_ptr<OpenMidiOutput> innerIn, TracingMidiPorts& ownerIn) : inner (std::move (innerIn)),
+                                                                                  owner (ownerIn) {}
 
     void send (const std::uint8_t* data, std::size_t size) override
     {
@@ -70,7 +71,9 @@ private:
 };
 
 TracingMidiPorts::TracingMidiPorts (MidiPorts& innerIn, ErrorStream& errorsIn, bool traceIn)
-    : inner (innerIn), errors (errorsIn), trace (traceIn)
+    : inner (innerIn),
+      errors (errorsIn),
+      trace (traceIn)
 {
 }
 

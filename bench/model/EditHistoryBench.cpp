@@ -71,7 +71,7 @@ void pushWhenFullByShifting (benchmark::State& state)
         benchmark::DoNotOptimize (slots.back().data());
     }
 }
-}
+} // namespace
 
 BENCHMARK (pushWithRoom);
 BENCHMARK (pushWhenFull);

@@ -12,21 +12,21 @@ std::optional<juce::String> commandLineInfo (const juce::StringArray& arguments,
 
         if (argument == "--help" || argument == "-h")
             return name + " " + version + ", the editor of the Vemo pad controller's configuration.\n"
-                   "\n"
-                   "Usage: VemoEditor [options]\n"
-                   "\n"
-                   "  --hardware          work with the computer's MIDI ports and USB devices (default)\n"
-                   "  --simulate          work with a virtual controller instead; F12 in the window\n"
-                   "                      plugs it in or pulls it out\n"
-                   "  --unplugged         with --simulate: the virtual controller starts unplugged\n"
-                   "  --no-demo           with --simulate: the virtual controller plays only when told to\n"
-                   "  --sim-state FILE    with --simulate: the virtual controller starts with this\n"
-                   "                      configuration (*.vemo)\n"
-                   "  --sim-save FILE     with --simulate: at exit, save the virtual controller's\n"
-                   "                      configuration to FILE\n"
-                   "  --backup-folder DIR where backups of the controller's configuration go\n"
-                   "  -h, --help          print this help and exit\n"
-                   "  --version           print the version and exit\n";
+                                          "\n"
+                                          "Usage: VemoEditor [options]\n"
+                                          "\n"
+                                          "  --hardware          work with the computer's MIDI ports and USB devices (default)\n"
+                                          "  --simulate          work with a virtual controller instead; F12 in the window\n"
+                                          "                      plugs it in or pulls it out\n"
+                                          "  --unplugged         with --simulate: the virtual controller starts unplugged\n"
+                                          "  --no-demo           with --simulate: the virtual controller plays only when told to\n"
+                                          "  --sim-state FILE    with --simulate: the virtual controller starts with this\n"
+                                          "                      configuration (*.vemo)\n"
+                                          "  --sim-save FILE     with --simulate: at exit, save the virtual controller's\n"
+                                          "                      configuration to FILE\n"
+                                          "  --backup-folder DIR where backups of the controller's configuration go\n"
+                                          "  -h, --help          print this help and exit\n"
+                                          "  --version           print the version and exit\n";
     }
     return std::nullopt;
 }

@@ -9,32 +9,32 @@ namespace vemo
 {
 namespace
 {
-    // Often enough to watch the monitor fill, rare enough to read it.
-    constexpr VirtualController::Millis demoIntervalMs = 900;
+// Often enough to watch the monitor fill, rare enough to read it.
+constexpr VirtualController::Millis demoIntervalMs = 900;
 
-    juce::File fileFromArgument (const juce::String& argument)
-    {
-        return juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
-    }
+juce::File fileFromArgument (const juce::String& argument)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (argument.unquoted());
+}
 
-    // "--name FILE" or "--name=FILE"; sets problem when the name is there without a file.
-    juce::String optionValue (const juce::StringArray& arguments, const juce::String& name, juce::String& problem)
+// "--name FILE" or "--name=FILE"; sets problem when the name is there without a file.
+juce::String optionValue (const juce::StringArray& arguments, const juce::String& name, juce::String& problem)
+{
+    for (int i = 0; i < arguments.size(); ++i)
     {
-        for (int i = 0; i < arguments.size(); ++i)
+        const auto& argument = arguments[i];
+        if (argument.startsWith (name + "="))
+            return argument.fromFirstOccurrenceOf ("=", false, false);
+        if (argument == name)
         {
-            const auto& argument = arguments[i];
-            if (argument.startsWith (name + "="))
-                return argument.fromFirstOccurrenceOf ("=", false, false);
-            if (argument == name)
-            {
-                if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
-                    return arguments[i + 1];
-                problem = name + " needs a file name";
-                return {};
-            }
+            if (i + 1 < arguments.size() && ! arguments[i + 1].startsWith ("--"))
+                return arguments[i + 1];
+            problem = name + " needs a file name";
+            return {};
         }
-        return {};
     }
+    return {};
+}
 } // namespace
 
 const juce::KeyPress EditorPorts::plugKey (juce::KeyPress::F12Key);
@@ -91,12 +91,10 @@ bool EditorPorts::saveSimulation (juce::String& why)
     controller.waitUntilIdle (1000);
     // Written whole or not at all, so a script never reads half a file.
     FileReport report;
-    if (saveConfigFile (simSave, settingsToImage (controller.settings (VirtualController::Memory::working)), &report)
-        == FileOutcome::saved)
+    if (saveConfigFile (simSave, settingsToImage (controller.settings (VirtualController::Memory::working)), &report) == FileOutcome::saved)
         return true;
 
-    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save"
-        + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
+    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save" + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
     return false;
 }
 

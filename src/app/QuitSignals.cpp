@@ -3,10 +3,10 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_LINUX
- #include <cerrno>
- #include <csignal>
- #include <fcntl.h>
- #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace vemo
@@ -14,27 +14,29 @@ namespace vemo
 #if JUCE_LINUX
 namespace
 {
-    // The signal handler may only write to a pipe; the message loop watches the other end.
-    volatile std::sig_atomic_t writeEnd = -1;
+// The signal handler may only write to a pipe; the message loop watches the other end.
+volatile std::sig_atomic_t writeEnd = -1;
 
-    void onQuitSignal (int)
-    {
-        const int savedErrno = errno;
-        const char byte = 1;
-        if (writeEnd >= 0)
-            [[maybe_unused]] auto written = ::write (writeEnd, &byte, 1);
-        errno = savedErrno;
-    }
+void onQuitSignal (int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    if (writeEnd >= 0)
+        [[maybe_unused]]
+        auto written = ::write (writeEnd, &byte, 1);
+    errno = savedErrno;
+}
 
-    void setHandler (void (*handler) (int))
-    {
-        struct sigaction action {};
-        action.sa_handler = handler;
-        sigemptyset (&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction (SIGTERM, &action, nullptr);
-        sigaction (SIGINT, &action, nullptr);
-    }
+void setHandler (void (*handler) (int))
+{
+    struct sigaction action
+    {};
+    action.sa_handler = handler;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGINT, &action, nullptr);
+}
 } // namespace
 
 QuitSignals::QuitSignals (std::function<void()> onSignal) : handler (std::move (onSignal))
@@ -70,7 +72,8 @@ QuitSignals::~QuitSignals()
     ::close (readEnd);
 }
 #else
-QuitSignals::QuitSignals (std::function<void()> onSignal) : handler (std::move (onSignal)) {}
+QuitSignals::QuitSignals (std::function<void()> onSignal) : handler (std::move (onSignal))
+{}
 QuitSignals::~QuitSignals() = default;
 #endif
 } // namespace vemo

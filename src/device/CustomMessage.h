@@ -8,7 +8,10 @@ class CCustomMessage : public juce::Message
 {
 public:
     CCustomMessage (int codeIn, int p1In = 0, int p2In = 0, int p3In = 0)
-        : code (codeIn), p1 (p1In), p2 (p2In), p3 (p3In) {}
+        : code (codeIn),
+          p1 (p1In),
+          p2 (p2In),
+          p3 (p3In) {}
 
     const int code;
     const int p1;

@@ -13,8 +13,8 @@ namespace vemo
 constexpr int mainFirmwareSize = 51200;
 constexpr int bootLoaderSize = 14336;
 constexpr int firmwareBlockBytes = 16;
-constexpr int mainFirmwareBlocks = mainFirmwareSize / firmwareBlockBytes;  // 3200
-constexpr int bootLoaderBlocks = bootLoaderSize / firmwareBlockBytes;      // 896
+constexpr int mainFirmwareBlocks = mainFirmwareSize / firmwareBlockBytes; // 3200
+constexpr int bootLoaderBlocks = bootLoaderSize / firmwareBlockBytes;     // 896
 constexpr int firmwareBlockMessageSize = 42;
 
 // Which buffer "Update ROM" sends.
@@ -25,16 +25,16 @@ constexpr int firmwareKindNone = 255;
 // Sub-commands (byte 5) of the firmware family.
 namespace fw
 {
-    constexpr int versionReport = 0x01;
-    constexpr int bootLoaderVersionReport = 0x02;
-    constexpr int enterBoot = 0x03;        // editor: restart into / get ready; boot loader: ready
-    constexpr int mainBlock = 0x05;
-    constexpr int mainProgrammed = 0x06;
-    constexpr int bootLoaderStart = 0x30;
-    constexpr int bootLoaderBlock = 0x31;
-    constexpr int bootLoaderProgrammed = 0x32;
-    constexpr int mainVerifyBlock = 0x34;
-    constexpr int bootLoaderVerifyBlock = 0x35;
+constexpr int versionReport = 0x01;
+constexpr int bootLoaderVersionReport = 0x02;
+constexpr int enterBoot = 0x03; // editor: restart into / get ready; boot loader: ready
+constexpr int mainBlock = 0x05;
+constexpr int mainProgrammed = 0x06;
+constexpr int bootLoaderStart = 0x30;
+constexpr int bootLoaderBlock = 0x31;
+constexpr int bootLoaderProgrammed = 0x32;
+constexpr int mainVerifyBlock = 0x34;
+constexpr int bootLoaderVerifyBlock = 0x35;
 } // namespace fw
 
 using MainFirmwareBytes = std::array<std::uint8_t, mainFirmwareSize>;

@@ -6,8 +6,8 @@ namespace vemo
 {
 namespace
 {
-    constexpr int progressEvent = 55;
-    constexpr int finishedEvent = 54;
+constexpr int progressEvent = 55;
+constexpr int finishedEvent = 54;
 } // namespace
 
 FirmwareProgrammer::FirmwareProgrammer (Link& linkIn) : link (linkIn) {}

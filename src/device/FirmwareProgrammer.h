@@ -27,7 +27,7 @@ public:
     {
         idle,
         mainProgram,
-        mainAwaitingVerify,     // main-programmed sent, waiting for 29 06
+        mainAwaitingVerify, // main-programmed sent, waiting for 29 06
         mainVerify,
         bootLoaderProgram,
         bootLoaderAwaitingVerify,

@@ -49,55 +49,57 @@ struct MemoryMidiPorts::Shared
 
 namespace
 {
-    using Shared = MemoryMidiPorts::Shared;
+using Shared = MemoryMidiPorts::Shared;
 
-    class MemoryInput : public OpenMidiInput
+class MemoryInput : public OpenMidiInput
+{
+public:
+    MemoryInput (std::shared_ptr<Shared> s, std::shared_ptr<Shared::InputState> st) : shared (std::move (s)),
+                                                                                      state (std::move (st)) {}
+
+    ~MemoryInput() override
     {
-    public:
-        MemoryInput (std::shared_ptr<Shared> s, std::shared_ptr<Shared::InputState> st) : shared (std::move (s)), state (std::move (st)) {}
+        std::lock_guard<std::recursive_mutex> g (shared->lock);
+        auto& v = shared->openInputs;
+        v.erase (std::remove (v.begin(), v.end(), state), v.end());
+    }
 
-        ~MemoryInput() override
-        {
-            std::lock_guard<std::recursive_mutex> g (shared->lock);
-            auto& v = shared->openInputs;
-            v.erase (std::remove (v.begin(), v.end(), state), v.end());
-        }
+    void start() override { set (true); }
+    void stop() override { set (false); }
 
-        void start() override { set (true); }
-        void stop() override { set (false); }
-
-    private:
-        void set (bool on)
-        {
-            std::lock_guard<std::recursive_mutex> g (shared->lock);
-            state->started = on;
-        }
-
-        std::shared_ptr<Shared> shared;
-        std::shared_ptr<Shared::InputState> state;
-    };
-
-    class MemoryOutput : public OpenMidiOutput
+private:
+    void set (bool on)
     {
-    public:
-        MemoryOutput (std::shared_ptr<Shared> s, juce::String id) : shared (std::move (s)), identifier (std::move (id)) {}
+        std::lock_guard<std::recursive_mutex> g (shared->lock);
+        state->started = on;
+    }
 
-        ~MemoryOutput() override
-        {
-            std::lock_guard<std::recursive_mutex> g (shared->lock);
-            --shared->openOutputs[identifier];
-        }
+    std::shared_ptr<Shared> shared;
+    std::shared_ptr<Shared::InputState> state;
+};
 
-        void send (const std::uint8_t* data, std::size_t size) override
-        {
-            std::lock_guard<std::recursive_mutex> g (shared->lock);
-            shared->sent[identifier].emplace_back (data, data + size);
-        }
+class MemoryOutput : public OpenMidiOutput
+{
+public:
+    MemoryOutput (std::shared_ptr<Shared> s, juce::String id) : shared (std::move (s)),
+                                                                identifier (std::move (id)) {}
 
-    private:
-        std::shared_ptr<Shared> shared;
-        juce::String identifier;
-    };
+    ~MemoryOutput() override
+    {
+        std::lock_guard<std::recursive_mutex> g (shared->lock);
+        --shared->openOutputs[identifier];
+    }
+
+    void send (const std::uint8_t* data, std::size_t size) override
+    {
+        std::lock_guard<std::recursive_mutex> g (shared->lock);
+        shared->sent[identifier].emplace_back (data, data + size);
+    }
+
+private:
+    std::shared_ptr<Shared> shared;
+    juce::String identifier;
+};
 } // namespace
 
 MemoryMidiPorts::MemoryMidiPorts() : shared (std::make_shared<Shared>()) {}

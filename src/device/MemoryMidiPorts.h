@@ -37,7 +37,7 @@ public:
     std::vector<Bytes> sentMessages (const juce::String& outputIdentifier) const;
     void clearSent();
 
-    int openCount (const juce::String& identifier) const; // how often the port was opened
+    int openCount (const juce::String& identifier) const;      // how often the port was opened
     int openInputCount (const juce::String& identifier) const; // inputs open on it now
     int openOutputCount (const juce::String& identifier) const;
 

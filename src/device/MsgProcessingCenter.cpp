@@ -33,7 +33,8 @@ class ReceivedMidi : public juce::Message
 {
 public:
     ReceivedMidi (const std::uint8_t* data, std::size_t size, bool fromControllerIn)
-        : bytes (data, data + size), fromController (fromControllerIn) {}
+        : bytes (data, data + size),
+          fromController (fromControllerIn) {}
 
     const std::vector<std::uint8_t> bytes;
     const bool fromController;
@@ -41,8 +42,7 @@ public:
 
 bool isOurSysex (const std::uint8_t* data, std::size_t size)
 {
-    return size >= 4 && data[0] == proto::sysexStart && data[1] == proto::manufacturer[0]
-        && data[2] == proto::manufacturer[1] && data[3] == proto::manufacturer[2];
+    return size >= 4 && data[0] == proto::sysexStart && data[1] == proto::manufacturer[0] && data[2] == proto::manufacturer[1] && data[3] == proto::manufacturer[2];
 }
 
 bool isUniversalRealTime (const std::uint8_t* data, std::size_t size)

@@ -20,45 +20,45 @@ namespace vemo
 // Events the device link posts to the page frame.
 namespace linkevent
 {
-    constexpr int connection = 0;
-    constexpr int currentSceneChanged = 35;
-    constexpr int firmwareVersion = 48;
-    constexpr int bootLoaderVersion = 50;
-    constexpr int padReport = 57;
-    constexpr int loading = 58;
-    constexpr int linkReset = 61;
-    constexpr int monitorOn = 63;
-    constexpr int channelMessage = 67;
-    constexpr int realTimeMessage = 68;
-    constexpr int transferFinished = 77;
-    constexpr int timeOut = 89;
-    constexpr int controlReport = 92;
-    constexpr int bootLoaderFound = 95;
-    constexpr int usb = 104;
+constexpr int connection = 0;
+constexpr int currentSceneChanged = 35;
+constexpr int firmwareVersion = 48;
+constexpr int bootLoaderVersion = 50;
+constexpr int padReport = 57;
+constexpr int loading = 58;
+constexpr int linkReset = 61;
+constexpr int monitorOn = 63;
+constexpr int channelMessage = 67;
+constexpr int realTimeMessage = 68;
+constexpr int transferFinished = 77;
+constexpr int timeOut = 89;
+constexpr int controlReport = 92;
+constexpr int bootLoaderFound = 95;
+constexpr int usb = 104;
 } // namespace linkevent
 
 // Requests the device link handles (forwarded by the page frame).
 namespace linkrequest
 {
-    constexpr int curve = 39;
-    constexpr int scene = 41;
-    constexpr int globalParameters = 43;
-    constexpr int repeatParameters = 45;
-    constexpr int bootLoaderUpdate = 52;
-    constexpr int mainFirmwareUpdate = 53;
-    constexpr int factoryReset = 60;
-    constexpr int monitorMode = 62;
-    constexpr int fullSave = 66;
-    constexpr int padBank = 69;
-    constexpr int encoderBank = 71;
-    constexpr int editMode = 73;
-    constexpr int selectScene = 74;
-    constexpr int openThru = 79;
-    constexpr int setThru = 81;
-    constexpr int thruNote = 83;
-    constexpr int allScenes = 97;
-    constexpr int bankMode = 101;
-    constexpr int sceneBank = 103;
+constexpr int curve = 39;
+constexpr int scene = 41;
+constexpr int globalParameters = 43;
+constexpr int repeatParameters = 45;
+constexpr int bootLoaderUpdate = 52;
+constexpr int mainFirmwareUpdate = 53;
+constexpr int factoryReset = 60;
+constexpr int monitorMode = 62;
+constexpr int fullSave = 66;
+constexpr int padBank = 69;
+constexpr int encoderBank = 71;
+constexpr int editMode = 73;
+constexpr int selectScene = 74;
+constexpr int openThru = 79;
+constexpr int setThru = 81;
+constexpr int thruNote = 83;
+constexpr int allScenes = 97;
+constexpr int bankMode = 101;
+constexpr int sceneBank = 103;
 } // namespace linkrequest
 } // namespace vemo
 
@@ -66,16 +66,16 @@ namespace linkrequest
 // acknowledged transfers and the firmware update, forwards MIDI Thru, and reports everything to
 // the page frame as numbered events. Requests arrive as posted CCustomMessages; all state lives on
 // the message thread. A 20 ms timer drives tick().
-class MsgProcessingCenter : public juce::MessageListener,
-                            private vemo::TransferEngine::Link,
-                            private vemo::FirmwareProgrammer::Link
+class MsgProcessingCenter : public juce::MessageListener
+    , private vemo::TransferEngine::Link
+    , private vemo::FirmwareProgrammer::Link
 {
 public:
     // What only the GUI can do, and what tests watch. Unset hooks do nothing.
     struct Hooks
     {
-        std::function<void()> showBusyWarning;     // the asynchronous "Warning:" box
-        std::function<void()> showThruLostDialog;  // the modal "MIDI thru lost" question
+        std::function<void()> showBusyWarning;    // the asynchronous "Warning:" box
+        std::function<void()> showThruLostDialog; // the modal "MIDI thru lost" question
         // Called with every event as it is posted to the event target, on the message thread.
         std::function<void (int code, int p1, int p2, int p3)> eventPosted;
         // A message for the controller could not be sent (its output is gone or busy): whatever

@@ -1,10 +1,10 @@
 #include "device/PeriodicTick.h"
 
 #if JUCE_LINUX
- #include <sys/timerfd.h>
- #include <unistd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
- #include <cstdint>
+#include <cstdint>
 #endif
 
 namespace vemo

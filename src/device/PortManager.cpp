@@ -16,28 +16,28 @@ const char* const thruLostText = "Vemo MIDI thru lose! Please check it.";
 
 namespace
 {
-    constexpr int thruLostEvent = 98;
+constexpr int thruLostEvent = 98;
 
-    bool startsWithAny (const juce::String& name, std::initializer_list<const char*> literals)
-    {
-        return std::any_of (literals.begin(), literals.end(), [&] (const char* l) { return name.startsWith (l); });
-    }
+bool startsWithAny (const juce::String& name, std::initializer_list<const char*> literals)
+{
+    return std::any_of (literals.begin(), literals.end(), [&] (const char* l) { return name.startsWith (l); });
+}
 
-    juce::StringArray namesOf (const std::vector<MidiDeviceListEntry::Ptr>& entries)
-    {
-        juce::StringArray names;
-        for (auto& e : entries)
-            names.add (e->name);
-        return names;
-    }
+juce::StringArray namesOf (const std::vector<MidiDeviceListEntry::Ptr>& entries)
+{
+    juce::StringArray names;
+    for (auto& e : entries)
+        names.add (e->name);
+    return names;
+}
 
-    int indexOf (const std::vector<MidiDeviceListEntry::Ptr>& entries, const MidiDeviceListEntry* entry)
-    {
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].get() == entry)
-                return (int) i;
-        return -1;
-    }
+int indexOf (const std::vector<MidiDeviceListEntry::Ptr>& entries, const MidiDeviceListEntry* entry)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].get() == entry)
+            return (int) i;
+    return -1;
+}
 } // namespace
 
 bool usbPathsHaveController (const juce::String& devicePaths)
@@ -56,7 +56,8 @@ void showBusyWarningBox()
                                             busyWarningTitle, busyWarningText, busyWarningButton);
 }
 
-PortManager::PortManager (MidiPorts& ports, UsbPresence& usb) : midi (ports), usbPresence (usb) {}
+PortManager::PortManager (MidiPorts& ports, UsbPresence& usb) : midi (ports),
+                                                                usbPresence (usb) {}
 
 PortManager::~PortManager()
 {
@@ -250,10 +251,7 @@ bool PortManager::scanPorts()
         {
             const auto& name = newInputs[i];
             // Once one port matched, every later one is opened as well (their traffic goes to Thru).
-            matched = matched
-                   || (! update && name.contains ("Vemo"))
-                   || startsWithAny (name, { "boot_Vemo", "vemo", "boot_KDot", "KDot", "boot_Kdot" })
-                   || (! update && name.startsWith ("Kdot"));
+            matched = matched || (! update && name.contains ("Vemo")) || startsWithAny (name, { "boot_Vemo", "vemo", "boot_KDot", "KDot", "boot_Kdot" }) || (! update && name.startsWith ("Kdot"));
             if (! matched)
                 continue;
             deviceInputIndex = i;

@@ -17,7 +17,8 @@ struct MidiDeviceListEntry : public juce::ReferenceCountedObject
 {
     using Ptr = juce::ReferenceCountedObjectPtr<MidiDeviceListEntry>;
 
-    explicit MidiDeviceListEntry (const PortInfo& infoIn) : name (infoIn.name), identifier (infoIn.identifier) {}
+    explicit MidiDeviceListEntry (const PortInfo& infoIn) : name (infoIn.name),
+                                                            identifier (infoIn.identifier) {}
 
     PortInfo info() const { return { name, identifier }; }
 
@@ -28,10 +29,10 @@ struct MidiDeviceListEntry : public juce::ReferenceCountedObject
 };
 
 // Texts of the warnings this part of the device link raises.
-extern const char* const busyWarningTitle;     // "Warning:"
-extern const char* const busyWarningText;      // "Vemo USB is busy, APP must be closed! Please check it."
-extern const char* const busyWarningButton;    // "OK"
-extern const char* const thruLostText;         // "Vemo MIDI thru lose! Please check it."
+extern const char* const busyWarningTitle;  // "Warning:"
+extern const char* const busyWarningText;   // "Vemo USB is busy, APP must be closed! Please check it."
+extern const char* const busyWarningButton; // "OK"
+extern const char* const thruLostText;      // "Vemo MIDI thru lose! Please check it."
 
 // USB product identifiers of the controller, its boot loader and the sibling model.
 bool usbPathsHaveController (const juce::String& devicePaths);

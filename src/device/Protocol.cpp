@@ -8,118 +8,118 @@ using namespace proto;
 
 namespace
 {
-    // Appends bytes into the fixed message buffer; the builders below never exceed its capacity.
-    struct Writer
+// Appends bytes into the fixed message buffer; the builders below never exceed its capacity.
+struct Writer
+{
+    SysexMessage message;
+
+    Writer& put (int byte)
     {
-        SysexMessage message;
-
-        Writer& put (int byte)
-        {
-            message.bytes[(std::size_t) message.size++] = (std::uint8_t) byte;
-            return *this;
-        }
-
-        Writer& data (int byte) { return put (byte & 0x7F); }
-
-        Writer& header (std::uint8_t command)
-        {
-            put (sysexStart);
-            for (auto b : manufacturer)
-                put (b);
-            return put (command);
-        }
-
-        SysexMessage end()
-        {
-            put (sysexEnd);
-            return message;
-        }
-    };
-
-    constexpr int tempoHighOffset = 278;
-    constexpr int tempoLowOffset = 279;
-    constexpr int swingOffset = 282;
-
-    // Parameter sub-commands that carry one image byte unchanged: sub-command -> offset.
-    int plainParameterOffset (int sub)
-    {
-        switch (sub)
-        {
-            case 3: return 10;
-            case 4: return 12;
-            case 5: return 13;
-            case 6: return 14;
-            case 7: return 11;
-            case 9: return padBankOffset;
-            case 10: return encoderBankOffset;
-            case 11: return 276;
-            case 12: return 277;
-            case 13: return tempoHighOffset;
-            case 14: return tempoLowOffset;
-            case 15: return 280;
-            case 17: return 281;
-            case 18: return 15;
-            case 19: return 16;
-            case 20: return 17;
-            case 21: return 18;
-            case 86: return 19;
-            case 87: return 283;
-            default: return -1;
-        }
+        message.bytes[(std::size_t) message.size++] = (std::uint8_t) byte;
+        return *this;
     }
 
-    bool isPadTableSub (int sub) { return sub >= 22 && sub <= 85; }
+    Writer& data (int byte) { return put (byte & 0x7F); }
 
-    // Sub-commands 22..85 walk the four 16-pad tables, which lie back to back from offset 20.
-    int padTableOffset (int sub) { return padTablesOffset + 4 * (sub - 22); }
-
-    std::size_t padRecordOffset (int scene, int control) { return (std::size_t) (scenesOffset + sceneSize * scene + padRecordSize * control); }
-
-    std::size_t encoderRecordOffset (int scene, int control)
+    Writer& header (std::uint8_t command)
     {
-        return (std::size_t) (scenesOffset + sceneSize * scene + encoderRecordsOffset + encoderRecordSize * (control - padControlCount));
+        put (sysexStart);
+        for (auto b : manufacturer)
+            put (b);
+        return put (command);
     }
 
-    // Record positions carried in bytes 9..14 of a 13-byte record message, by type; -1 sends 0.
-    constexpr int padWireLayout[4][6] = {
-        { 1, 0, -1, -1, -1, -1 },
-        { 3, 2, -1, -1, -1, 4 },
-        { 6, 5, 8, 9, 7, -1 },
-        { 11, 10, -1, -1, -1, -1 },
-    };
-
-    void writePadRecord (Writer& w, const std::uint8_t* record)
+    SysexMessage end()
     {
-        const int type = record[12];
-        w.data (type);
-        for (int i = 0; i < 6; ++i)
-        {
-            const int position = type >= 0 && type < 4 ? padWireLayout[type][i] : -1;
-            w.data (position < 0 ? 0 : record[position]);
-        }
+        put (sysexEnd);
+        return message;
     }
+};
 
-    // bytes points at byte 8 of the message (the type), with bytes 9..14 after it.
-    void readPadRecord (const std::uint8_t* bytes, std::uint8_t* record)
+constexpr int tempoHighOffset = 278;
+constexpr int tempoLowOffset = 279;
+constexpr int swingOffset = 282;
+
+// Parameter sub-commands that carry one image byte unchanged: sub-command -> offset.
+int plainParameterOffset (int sub)
+{
+    switch (sub)
     {
-        const int type = bytes[0];
-        record[12] = (std::uint8_t) type;
-        if (type < 0 || type >= 4)
-            return;
-        for (int i = 0; i < 6; ++i)
-            if (padWireLayout[type][i] >= 0)
-                record[padWireLayout[type][i]] = bytes[1 + i];
+        case 3: return 10;
+        case 4: return 12;
+        case 5: return 13;
+        case 6: return 14;
+        case 7: return 11;
+        case 9: return padBankOffset;
+        case 10: return encoderBankOffset;
+        case 11: return 276;
+        case 12: return 277;
+        case 13: return tempoHighOffset;
+        case 14: return tempoLowOffset;
+        case 15: return 280;
+        case 17: return 281;
+        case 18: return 15;
+        case 19: return 16;
+        case 20: return 17;
+        case 21: return 18;
+        case 86: return 19;
+        case 87: return 283;
+        default: return -1;
     }
+}
 
-    SysexMessage padRecordMessage (int byte5, int byte6, const std::uint8_t* record)
+bool isPadTableSub (int sub) { return sub >= 22 && sub <= 85; }
+
+// Sub-commands 22..85 walk the four 16-pad tables, which lie back to back from offset 20.
+int padTableOffset (int sub) { return padTablesOffset + 4 * (sub - 22); }
+
+std::size_t padRecordOffset (int scene, int control) { return (std::size_t) (scenesOffset + sceneSize * scene + padRecordSize * control); }
+
+std::size_t encoderRecordOffset (int scene, int control)
+{
+    return (std::size_t) (scenesOffset + sceneSize * scene + encoderRecordsOffset + encoderRecordSize * (control - padControlCount));
+}
+
+// Record positions carried in bytes 9..14 of a 13-byte record message, by type; -1 sends 0.
+constexpr int padWireLayout[4][6] = {
+    { 1, 0, -1, -1, -1, -1 },
+    { 3, 2, -1, -1, -1, 4 },
+    { 6, 5, 8, 9, 7, -1 },
+    { 11, 10, -1, -1, -1, -1 },
+};
+
+void writePadRecord (Writer& w, const std::uint8_t* record)
+{
+    const int type = record[12];
+    w.data (type);
+    for (int i = 0; i < 6; ++i)
     {
-        Writer w;
-        w.header (configCommand).data (byte5).data (byte6).data (7);
-        writePadRecord (w, record);
-        return w.end();
+        const int position = type >= 0 && type < 4 ? padWireLayout[type][i] : -1;
+        w.data (position < 0 ? 0 : record[position]);
     }
+}
 
-    constexpr int firmwareReplies[] = { 0x01, 0x02, 0x03, 0x05, 0x06, 0x30, 0x31, 0x32, 0x34, 0x35 };
+// bytes points at byte 8 of the message (the type), with bytes 9..14 after it.
+void readPadRecord (const std::uint8_t* bytes, std::uint8_t* record)
+{
+    const int type = bytes[0];
+    record[12] = (std::uint8_t) type;
+    if (type < 0 || type >= 4)
+        return;
+    for (int i = 0; i < 6; ++i)
+        if (padWireLayout[type][i] >= 0)
+            record[padWireLayout[type][i]] = bytes[1 + i];
+}
+
+SysexMessage padRecordMessage (int byte5, int byte6, const std::uint8_t* record)
+{
+    Writer w;
+    w.header (configCommand).data (byte5).data (byte6).data (7);
+    writePadRecord (w, record);
+    return w.end();
+}
+
+constexpr int firmwareReplies[] = { 0x01, 0x02, 0x03, 0x05, 0x06, 0x30, 0x31, 0x32, 0x34, 0x35 };
 } // namespace
 
 SysexMessage buildParameterValueMessage (int subCommand, int value)
@@ -249,123 +249,135 @@ bool copyCurrentSceneInto (const CurrentSceneBuffer& buffer, ImageBytes& image, 
 
 namespace
 {
-    // The received message up to its first status byte after F0 (normally the F7).
-    struct Incoming
+// The received message up to its first status byte after F0 (normally the F7).
+struct Incoming
+{
+    const std::uint8_t* bytes;
+    std::size_t length;
+
+    bool has (std::size_t index) const { return index < length; }
+    int at (std::size_t index) const { return bytes[index]; }
+};
+
+void applyParameter (const Incoming& in, ImageBytes& config, ImageBytes& synced, Received& r)
+{
+    if (! in.has (6))
+        return;
+    const int sub = in.at (6);
+    r.subCommand = sub;
+
+    if (sub == pedalSubCommand)
     {
-        const std::uint8_t* bytes;
-        std::size_t length;
-
-        bool has (std::size_t index) const { return index < length; }
-        int at (std::size_t index) const { return bytes[index]; }
-    };
-
-    void applyParameter (const Incoming& in, ImageBytes& config, ImageBytes& synced, Received& r)
-    {
-        if (! in.has (6))
-            return;
-        const int sub = in.at (6);
-        r.subCommand = sub;
-
-        if (sub == pedalSubCommand)
+        if (in.has (14))
         {
-            if (in.has (14))
-            {
-                readPadRecord (in.bytes + 8, config.data() + pedalOffset);
-                r.applied = true;
-            }
-            return;
-        }
-
-        if (isPadTableSub (sub))
-        {
-            if (! in.has (10))
-                return;
-            r.value = in.at (7);
-            std::copy (in.bytes + 7, in.bytes + 11, config.begin() + padTableOffset (sub));
+            readPadRecord (in.bytes + 8, config.data() + pedalOffset);
             r.applied = true;
-            return;
         }
-
-        if (! in.has (7))
-            return;
-        const int v = in.at (7);
-        r.value = v;
-
-        int stored;
-        int offset;
-        switch (sub)
-        {
-            case 1: offset = 8; stored = wire::channelFromWire (v); break;
-            case 2: offset = 9; stored = wire::octaveFromWire (v); break;
-            case 8: offset = currentSceneOffset; stored = wire::sceneFromWire (v); break;
-            case 16: offset = swingOffset; stored = wire::swingFromWire (v); break;
-            case currentSceneSubCommand:
-                offset = currentSceneOffset;
-                stored = wire::sceneFromWire (v);
-                synced[(std::size_t) offset] = (std::uint8_t) stored;
-                break;
-            default:
-                offset = plainParameterOffset (sub);
-                stored = v;
-        }
-        if (offset < 0)
-            return;
-        config[(std::size_t) offset] = (std::uint8_t) stored;
-        r.applied = true;
+        return;
     }
 
-    // A scene record message into one scene area (the image's or the current-scene buffer's).
-    // Returns false when the control or the length does not fit.
-    bool applySceneRecord (const Incoming& in, int control, std::uint8_t* sceneArea,
-                           std::uint8_t& byte66, std::uint8_t& byte67)
+    if (isPadTableSub (sub))
     {
-        if (control >= 0 && control < padControlCount)
-        {
-            if (! in.has (14))
-                return false;
-            readPadRecord (in.bytes + 8, sceneArea + padRecordSize * control);
-            return true;
-        }
-        if (control >= padControlCount && control < padControlCount + encoderControlCount)
-        {
-            if (! in.has (10))
-                return false;
-            std::uint8_t* record = sceneArea + encoderRecordsOffset + encoderRecordSize * (control - padControlCount);
-            const int type = in.at (8) - 4;
-            record[8] = (std::uint8_t) type;
-            if (type >= 0 && type < 4)
-            {
-                record[2 * type + 1] = (std::uint8_t) in.at (9);
-                record[2 * type] = (std::uint8_t) in.at (10);
-            }
-            return true;
-        }
-        if (control == sceneByte66Control || control == sceneByte67Control)
-        {
-            if (! in.has (8))
-                return false;
-            (control == sceneByte66Control ? byte66 : byte67) = (std::uint8_t) in.at (8);
-            return true;
-        }
-        return false;
+        if (! in.has (10))
+            return;
+        r.value = in.at (7);
+        std::copy (in.bytes + 7, in.bytes + 11, config.begin() + padTableOffset (sub));
+        r.applied = true;
+        return;
     }
 
-    void applyCurve (const Incoming& in, ImageBytes& config, Received& r)
+    if (! in.has (7))
+        return;
+    const int v = in.at (7);
+    r.value = v;
+
+    int stored;
+    int offset;
+    switch (sub)
     {
-        r.curve = in.at (5) - curveDataBase;
-        if (! in.has (7))
-            return;
-        const int part = in.at (6);
-        const int count = in.at (7);
-        r.part = part;
-        // Every entry 255 - part * count - i must exist, and so must every data byte.
-        if ((part + 1) * count > curveSize || ! in.has ((std::size_t) (7 + count)) || count == 0)
-            return;
-        const auto table = (std::size_t) (curvesOffset + curveSize * r.curve);
-        for (int i = 0; i < count; ++i)
-            config[table + (std::size_t) (255 - part * count - i)] = (std::uint8_t) in.at ((std::size_t) (8 + i));
-        r.applied = true;
+        case 1:
+            offset = 8;
+            stored = wire::channelFromWire (v);
+            break;
+        case 2:
+            offset = 9;
+            stored = wire::octaveFromWire (v);
+            break;
+        case 8:
+            offset = currentSceneOffset;
+            stored = wire::sceneFromWire (v);
+            break;
+        case 16:
+            offset = swingOffset;
+            stored = wire::swingFromWire (v);
+            break;
+        case currentSceneSubCommand:
+            offset = currentSceneOffset;
+            stored = wire::sceneFromWire (v);
+            synced[(std::size_t) offset] = (std::uint8_t) stored;
+            break;
+        default:
+            offset = plainParameterOffset (sub);
+            stored = v;
     }
+    if (offset < 0)
+        return;
+    config[(std::size_t) offset] = (std::uint8_t) stored;
+    r.applied = true;
+}
+
+// A scene record message into one scene area (the image's or the current-scene buffer's).
+// Returns false when the control or the length does not fit.
+bool applySceneRecord (const Incoming& in, int control, std::uint8_t* sceneArea,
+                       std::uint8_t& byte66, std::uint8_t& byte67)
+{
+    if (control >= 0 && control < padControlCount)
+    {
+        if (! in.has (14))
+            return false;
+        readPadRecord (in.bytes + 8, sceneArea + padRecordSize * control);
+        return true;
+    }
+    if (control >= padControlCount && control < padControlCount + encoderControlCount)
+    {
+        if (! in.has (10))
+            return false;
+        std::uint8_t* record = sceneArea + encoderRecordsOffset + encoderRecordSize * (control - padControlCount);
+        const int type = in.at (8) - 4;
+        record[8] = (std::uint8_t) type;
+        if (type >= 0 && type < 4)
+        {
+            record[2 * type + 1] = (std::uint8_t) in.at (9);
+            record[2 * type] = (std::uint8_t) in.at (10);
+        }
+        return true;
+    }
+    if (control == sceneByte66Control || control == sceneByte67Control)
+    {
+        if (! in.has (8))
+            return false;
+        (control == sceneByte66Control ? byte66 : byte67) = (std::uint8_t) in.at (8);
+        return true;
+    }
+    return false;
+}
+
+void applyCurve (const Incoming& in, ImageBytes& config, Received& r)
+{
+    r.curve = in.at (5) - curveDataBase;
+    if (! in.has (7))
+        return;
+    const int part = in.at (6);
+    const int count = in.at (7);
+    r.part = part;
+    // Every entry 255 - part * count - i must exist, and so must every data byte.
+    if ((part + 1) * count > curveSize || ! in.has ((std::size_t) (7 + count)) || count == 0)
+        return;
+    const auto table = (std::size_t) (curvesOffset + curveSize * r.curve);
+    for (int i = 0; i < count; ++i)
+        config[table + (std::size_t) (255 - part * count - i)] = (std::uint8_t) in.at ((std::size_t) (8 + i));
+    r.applied = true;
+}
 } // namespace
 
 Received parseAndApply (const std::uint8_t* data, std::size_t size,

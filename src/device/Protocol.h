@@ -12,44 +12,44 @@ namespace vemo
 {
 namespace proto
 {
-    constexpr std::uint8_t sysexStart = 0xF0;
-    constexpr std::uint8_t sysexEnd = 0xF7;
-    constexpr std::array<std::uint8_t, 3> manufacturer { 0x00, 0x20, 0x54 };
+constexpr std::uint8_t sysexStart = 0xF0;
+constexpr std::uint8_t sysexEnd = 0xF7;
+constexpr std::array<std::uint8_t, 3> manufacturer { 0x00, 0x20, 0x54 };
 
-    constexpr std::uint8_t configCommand = 0x30;
-    constexpr std::uint8_t firmwareCommand = 0x29;
-    constexpr std::uint8_t monitorCommand = 0x02;
+constexpr std::uint8_t configCommand = 0x30;
+constexpr std::uint8_t firmwareCommand = 0x29;
+constexpr std::uint8_t monitorCommand = 0x02;
 
-    // Byte 5 of a configuration message.
-    constexpr int parameterKind = 0x00;
-    constexpr int storeCommand = 0x31;
-    constexpr int sceneStoreBase = 0x32;      // + scene
-    constexpr int currentSceneKind = 0x62;
-    constexpr int curveDataBase = 0x64;       // + curve
-    constexpr int curveStoreBase = 0x68;      // + curve
-    constexpr int resetUserCurves = 0x6F;
-    constexpr int resetAllSettings = 0x70;
-    constexpr int quietKind = 0x7A;
-    constexpr int editModeKind = 0x7B;
-    constexpr int acknowledgementKind = 0x7C;
-    constexpr int dumpKind = 0x7F;            // dump request (editor) and end of dump (controller)
+// Byte 5 of a configuration message.
+constexpr int parameterKind = 0x00;
+constexpr int storeCommand = 0x31;
+constexpr int sceneStoreBase = 0x32; // + scene
+constexpr int currentSceneKind = 0x62;
+constexpr int curveDataBase = 0x64;  // + curve
+constexpr int curveStoreBase = 0x68; // + curve
+constexpr int resetUserCurves = 0x6F;
+constexpr int resetAllSettings = 0x70;
+constexpr int quietKind = 0x7A;
+constexpr int editModeKind = 0x7B;
+constexpr int acknowledgementKind = 0x7C;
+constexpr int dumpKind = 0x7F; // dump request (editor) and end of dump (controller)
 
-    constexpr int pedalSubCommand = 112;      // 70 hex
-    constexpr int currentSceneSubCommand = 113;
-    constexpr int bankModeSubCommand = 114;
-    constexpr int sceneBankSubCommand = 115;
+constexpr int pedalSubCommand = 112; // 70 hex
+constexpr int currentSceneSubCommand = 113;
+constexpr int bankModeSubCommand = 114;
+constexpr int sceneBankSubCommand = 115;
 
-    constexpr int padControlCount = 48;       // controls 0..47, 13-byte records
-    constexpr int encoderControlCount = 18;   // controls 48..65, 9-byte records
-    constexpr int sceneByte66Control = 66;
-    constexpr int sceneByte67Control = 67;
-    constexpr int pedalControl = 68;
-    constexpr int padRecordSize = 13;
-    constexpr int encoderRecordSize = 9;
-    constexpr int encoderRecordsOffset = 624; // inside a scene
-    constexpr int curveParts = 8;
-    constexpr int curvePartSize = 32;
-    constexpr int curveCount = 4;
+constexpr int padControlCount = 48;     // controls 0..47, 13-byte records
+constexpr int encoderControlCount = 18; // controls 48..65, 9-byte records
+constexpr int sceneByte66Control = 66;
+constexpr int sceneByte67Control = 67;
+constexpr int pedalControl = 68;
+constexpr int padRecordSize = 13;
+constexpr int encoderRecordSize = 9;
+constexpr int encoderRecordsOffset = 624; // inside a scene
+constexpr int curveParts = 8;
+constexpr int curvePartSize = 32;
+constexpr int curveCount = 4;
 } // namespace proto
 
 // One outgoing message in a fixed buffer: building never allocates. size 0 means "nothing to send"
@@ -117,26 +117,26 @@ enum class ReceivedKind
 struct Received
 {
     ReceivedKind kind = ReceivedKind::ignored;
-    bool applied = false;        // the image or the current-scene buffer was changed
+    bool applied = false; // the image or the current-scene buffer was changed
 
-    int subCommand = -1;         // parameter: byte 6
-    int value = -1;              // parameter: byte 7 (the first value byte)
+    int subCommand = -1; // parameter: byte 6
+    int value = -1;      // parameter: byte 7 (the first value byte)
 
-    int ackByte6 = -1;           // acknowledgement: byte 6 / byte 7, -1 when the message is shorter
+    int ackByte6 = -1; // acknowledgement: byte 6 / byte 7, -1 when the message is shorter
     int ackByte7 = -1;
-    std::size_t rawLength = 0;   // the whole message as handed in
+    std::size_t rawLength = 0; // the whole message as handed in
 
-    int scene = -1;              // scene record: 0..47
-    int control = -1;            // scene record / current-scene record: byte 6 - 1
+    int scene = -1;   // scene record: 0..47
+    int control = -1; // scene record / current-scene record: byte 6 - 1
 
-    int curve = -1;              // curve data: 0..3
-    int part = -1;               // curve data: byte 6
+    int curve = -1; // curve data: 0..3
+    int part = -1;  // curve data: byte 6
 
     int padA = -1, padB = -1, padV = -1; // pad report: bytes 6, 7, 8
 
-    int reportNumber = -1;       // control report: byte 5 - 8 (0..28)
+    int reportNumber = -1; // control report: byte 5 - 8 (0..28)
 
-    int firmwareCode = -1;       // firmware reply: byte 5
+    int firmwareCode = -1;                  // firmware reply: byte 5
     std::array<std::uint8_t, 8> payload {}; // firmware reply: bytes 6.. before F7 (first 8)
     int payloadSize = 0;
 };

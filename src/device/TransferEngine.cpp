@@ -4,40 +4,42 @@ namespace vemo
 {
 namespace
 {
-    constexpr int octaveSubCommand = 2;
-    constexpr int repeatClockSubCommand = 12;
-    constexpr int octaveField = 3;
-    constexpr int repeatClockField = 19;
-    constexpr int sceneSelectSubCommand = 8;
-    constexpr int fullSaveScenesStep = 2;
-    constexpr int fullSaveCurvesStep = 50;
-    constexpr int fullSaveFirstCurveStoreStep = 51;
-    constexpr int fullSaveSceneSelectStep = 55;
-    constexpr int fullSaveLastStep = 56;
+constexpr int octaveSubCommand = 2;
+constexpr int repeatClockSubCommand = 12;
+constexpr int octaveField = 3;
+constexpr int repeatClockField = 19;
+constexpr int sceneSelectSubCommand = 8;
+constexpr int fullSaveScenesStep = 2;
+constexpr int fullSaveCurvesStep = 50;
+constexpr int fullSaveFirstCurveStoreStep = 51;
+constexpr int fullSaveSceneSelectStep = 55;
+constexpr int fullSaveLastStep = 56;
 
-    int globalStepSubCommand (int step) { return step <= 6 ? step + 1 : step + 11; }
+int globalStepSubCommand (int step) { return step <= 6 ? step + 1 : step + 11; }
 
-    // The store commands share their byte with others (32 + 62 would be a factory reset), so a
-    // scene or curve outside the image sends nothing.
-    SysexMessage sceneStoreMessage (int scene)
-    {
-        return scene >= 0 && scene < sceneCount ? buildCommand (proto::sceneStoreBase + scene) : SysexMessage {};
-    }
+// The store commands share their byte with others (32 + 62 would be a factory reset), so a
+// scene or curve outside the image sends nothing.
+SysexMessage sceneStoreMessage (int scene)
+{
+    return scene >= 0 && scene < sceneCount ? buildCommand (proto::sceneStoreBase + scene) : SysexMessage {};
+}
 
-    SysexMessage curveStoreMessage (int curve)
-    {
-        return curve >= 0 && curve < proto::curveCount ? buildCommand (proto::curveStoreBase + curve) : SysexMessage {};
-    }
+SysexMessage curveStoreMessage (int curve)
+{
+    return curve >= 0 && curve < proto::curveCount ? buildCommand (proto::curveStoreBase + curve) : SysexMessage {};
+}
 
-    int repeatStepSubCommand (int step)
-    {
-        static constexpr int subs[] = { 11, 12, 15, 13, 14, 16, 87, 17 };
-        return subs[step];
-    }
+int repeatStepSubCommand (int step)
+{
+    static constexpr int subs[] = { 11, 12, 15, 13, 14, 16, 87, 17 };
+    return subs[step];
+}
 } // namespace
 
 TransferEngine::TransferEngine (Link& linkIn, const ImageBytes& configIn, const ImageBytes& syncedIn)
-    : link (linkIn), config (configIn), synced (syncedIn)
+    : link (linkIn),
+      config (configIn),
+      synced (syncedIn)
 {
 }
 
@@ -310,9 +312,7 @@ bool TransferEngine::waitingForAcknowledgement() const
 
 bool TransferEngine::transferPending() const
 {
-    return s.storeAfterSceneStore || s.fullSaveStep != 0 || s.curveStoreState == 2
-        || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain
-        || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
+    return s.storeAfterSceneStore || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
 }
 
 void TransferEngine::abandonAll()

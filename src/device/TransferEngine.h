@@ -30,25 +30,25 @@ public:
     // The transfer fields, all 0 at start.
     struct State
     {
-        int scene = 0;              // transfer scene, 48 = done
-        int control = 0;            // next control message of the scene, 0..69
+        int scene = 0;   // transfer scene, 48 = done
+        int control = 0; // next control message of the scene, 0..69
         bool allScenes = false;
         bool sceneInProgress = false;
 
         int curve = 0;
         int curvePart = 0;
         bool allCurves = false;
-        int curveStoreState = 0;    // 1: waiting for the curve's end, 2: for the next acknowledgement
+        int curveStoreState = 0; // 1: waiting for the curve's end, 2: for the next acknowledgement
         int curveStoreCurve = 0;
 
         bool storeAfterSceneStore = false;
 
-        int globalStep = 0;         // 0..75
+        int globalStep = 0; // 0..75
         bool globalChain = false;
-        int repeatStep = 0;         // 0..7
+        int repeatStep = 0; // 0..7
         bool repeatChain = false;
 
-        int fullSaveStep = 0;       // 1..56 while a full save runs
+        int fullSaveStep = 0; // 1..56 while a full save runs
         bool fullSave = false;
         int saveArgument = 0;
 
@@ -69,7 +69,7 @@ public:
 
     // Starting the sequences (requests of the page frame).
     void startSingleScene (int scene);
-    void saveScene (int scene);                       // scene store, then the store command
+    void saveScene (int scene); // scene store, then the store command
     void startCurve (int curve, bool storeAfterwards);
     void stepGlobalParameters();
     void stepRepeatParameters();

@@ -4,23 +4,23 @@ namespace vemo
 {
 namespace
 {
-    class NoMidiPorts : public MidiPorts
-    {
-    public:
-        std::vector<PortInfo> inputs() override { return {}; }
-        std::vector<PortInfo> outputs() override { return {}; }
-        std::unique_ptr<OpenMidiInput> openInput (const juce::String&, MidiBytesCallback) override { return {}; }
-        std::unique_ptr<OpenMidiOutput> openOutput (const juce::String&) override { return {}; }
-    };
+class NoMidiPorts : public MidiPorts
+{
+public:
+    std::vector<PortInfo> inputs() override { return {}; }
+    std::vector<PortInfo> outputs() override { return {}; }
+    std::unique_ptr<OpenMidiInput> openInput (const juce::String&, MidiBytesCallback) override { return {}; }
+    std::unique_ptr<OpenMidiOutput> openOutput (const juce::String&) override { return {}; }
+};
 
-    class NoUsbDevices : public UsbPresence
-    {
-    public:
-        juce::String devicePaths() override { return {}; }
-    };
+class NoUsbDevices : public UsbPresence
+{
+public:
+    juce::String devicePaths() override { return {}; }
+};
 
-    MidiPorts* chosenMidi = nullptr;
-    UsbPresence* chosenUsb = nullptr;
+MidiPorts* chosenMidi = nullptr;
+UsbPresence* chosenUsb = nullptr;
 } // namespace
 
 void useEditorPorts (MidiPorts* midi, UsbPresence* usb)

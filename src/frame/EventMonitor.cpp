@@ -6,23 +6,23 @@ namespace vemo
 {
 namespace
 {
-    const juce::String shownHeading ("MIDI Message");
-    const juce::String hiddenHeading ("No MIDI Message");
+const juce::String shownHeading ("MIDI Message");
+const juce::String hiddenHeading ("No MIDI Message");
 
-    template <typename... Values>
-    juce::String format (const char* pattern, Values... values)
-    {
-        char text[64];
-        std::snprintf (text, sizeof (text), pattern, values...);
-        return juce::String (text);
-    }
+template <typename... Values>
+juce::String format (const char* pattern, Values... values)
+{
+    char text[64];
+    std::snprintf (text, sizeof (text), pattern, values...);
+    return juce::String (text);
+}
 
-    juce::Font regularFont (int height)
-    {
-        return juce::Font (static_cast<float> (height)).withTypefaceStyle ("Regular");
-    }
+juce::Font regularFont (int height)
+{
+    return juce::Font (static_cast<float> (height)).withTypefaceStyle ("Regular");
+}
 
-    std::uint8_t toByte (int value) { return static_cast<std::uint8_t> (value & 0xFF); }
+std::uint8_t toByte (int value) { return static_cast<std::uint8_t> (value & 0xFF); }
 } // namespace
 
 MonitorBytes channelMessageBytes (int status, int data1, int data2)

@@ -4,47 +4,47 @@ namespace vemo
 {
 namespace
 {
-    constexpr float referenceWidth = 1200.0f;
-    constexpr float referenceHeight = 700.0f;
+constexpr float referenceWidth = 1200.0f;
+constexpr float referenceHeight = 700.0f;
 
-    int times (float fraction, int size) { return juce::roundToInt (fraction * static_cast<float> (size)); }
+int times (float fraction, int size) { return juce::roundToInt (fraction * static_cast<float> (size)); }
 
-    juce::Rectangle<int> fractions (float x, float y, float w, float h, int width, int height)
-    {
-        return { times (x, width), times (y, height), times (w, width), times (h, height) };
-    }
+juce::Rectangle<int> fractions (float x, float y, float w, float h, int width, int height)
+{
+    return { times (x, width), times (y, height), times (w, width), times (h, height) };
+}
 
-    // A part placed by its bounds in a 1200 x 700 frame.
-    juce::Rectangle<int> fromReference (float x, float y, float w, float h, int width, int height)
-    {
-        return fractions (x / referenceWidth, y / referenceHeight, w / referenceWidth, h / referenceHeight, width, height);
-    }
+// A part placed by its bounds in a 1200 x 700 frame.
+juce::Rectangle<int> fromReference (float x, float y, float w, float h, int width, int height)
+{
+    return fractions (x / referenceWidth, y / referenceHeight, w / referenceWidth, h / referenceHeight, width, height);
+}
 
-    struct FontStep
-    {
-        int lastWidth;
-        int monitor;
-        int status;
-    };
+struct FontStep
+{
+    int lastWidth;
+    int monitor;
+    int status;
+};
 
-    // By the frame's width, the first step whose last width is not exceeded.
-    constexpr FontStep fontSteps[] = {
-        { 899, 8, 15 },
-        { 900, 18, 30 },
-        { 1000, 19, 20 },
-        { 1100, 15, 25 },
-        { 1400, 18, 30 },
-        { 1600, 21, 35 },
-    };
-    constexpr FontStep widestFonts { 0, 24, 40 };
+// By the frame's width, the first step whose last width is not exceeded.
+constexpr FontStep fontSteps[] = {
+    { 899, 8, 15 },
+    { 900, 18, 30 },
+    { 1000, 19, 20 },
+    { 1100, 15, 25 },
+    { 1400, 18, 30 },
+    { 1600, 21, 35 },
+};
+constexpr FontStep widestFonts { 0, 24, 40 };
 
-    const FontStep& fontStepFor (int width)
-    {
-        for (auto& step : fontSteps)
-            if (width <= step.lastWidth)
-                return step;
-        return widestFonts;
-    }
+const FontStep& fontStepFor (int width)
+{
+    for (auto& step : fontSteps)
+        if (width <= step.lastWidth)
+            return step;
+    return widestFonts;
+}
 } // namespace
 
 FrameLayout layoutFrame (int width, int height)

@@ -23,12 +23,12 @@
 // The page frame: hosts the six pages in a tab set, shows the connection state and the MIDI
 // monitor, and routes every message: pages post requests here, which go on to the device link
 // under a neighbouring code; the device link's events come here and go on to the page concerned.
-class MainComponent : public juce::Component,
-                      public juce::MessageListener,
-                      public juce::Timer,
-                      public juce::MidiInputCallback,
-                      public juce::Button::Listener,
-                      public juce::Slider::Listener
+class MainComponent : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::MidiInputCallback
+    , public juce::Button::Listener
+    , public juce::Slider::Listener
 {
 public:
     // Where the frame sends what it routes.
@@ -111,7 +111,8 @@ private:
     {
     public:
         explicit FrameTabs (MainComponent& ownerIn)
-            : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop), owner (ownerIn) {}
+            : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
+              owner (ownerIn) {}
         void currentTabChanged (int, const juce::String&) override { owner.startTimer (1); }
 
     private:

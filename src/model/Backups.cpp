@@ -55,14 +55,16 @@ bool isBackupFileName (const juce::String& fileName)
         const auto c = stamp[i];
         const bool separator = i == 4 || i == 7 || i == 13 || i == 16;
         const bool underscore = i == 10 || i == 19;
-        if (separator ? c != '-' : underscore ? c != '_' : ! juce::CharacterFunctions::isDigit (c))
+        if (separator ? c != '-' : underscore ? c != '_'
+                                              : ! juce::CharacterFunctions::isDigit (c))
             return false;
     }
     return true;
 }
 
 ConfigBackups::ConfigBackups (juce::File folderIn, int keepCountIn)
-    : folder (std::move (folderIn)), keepCount (std::max (1, keepCountIn))
+    : folder (std::move (folderIn)),
+      keepCount (std::max (1, keepCountIn))
 {
 }
 

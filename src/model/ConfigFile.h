@@ -8,12 +8,12 @@ namespace vemo
 {
 enum class FileOutcome
 {
-    loaded,      // the image holds the file's bytes
-    loadFailed,  // missing, unreadable, not a regular file, or an empty path; image untouched
-    notCorrect,  // no signature (or shorter than it); image untouched
-    tooLong,     // longer than an image; rejected, image untouched
+    loaded,     // the image holds the file's bytes
+    loadFailed, // missing, unreadable, not a regular file, or an empty path; image untouched
+    notCorrect, // no signature (or shorter than it); image untouched
+    tooLong,    // longer than an image; rejected, image untouched
     saved,
-    saveFailed,  // could not be created or written completely, or the target may not be written
+    saveFailed, // could not be created or written completely, or the target may not be written
 };
 
 // The details behind an outcome, for callers that show more than the page's fixed texts.

@@ -7,9 +7,9 @@ namespace vemo
 {
 namespace
 {
-    constexpr int tempoIndex = 20;
-    constexpr int swingWireValues[] = { 50, 60, 70, 80, 90, 99 };
-}
+constexpr int tempoIndex = 20;
+constexpr int swingWireValues[] = { 50, 60, 70, 80, 90, 99 };
+} // namespace
 
 void resetImage (ImageBytes& image)
 {
@@ -84,28 +84,28 @@ bool hasUnsavedChanges() { return hasUnsavedChanges (ConfigImage(), SyncedImage(
 
 namespace wire
 {
-    int channelToWire (int stored) { return stored + 1; }
-    int channelFromWire (int wireValue) { return wireValue - 1; }
-    int octaveToWire (int stored) { return stored * 12; }
-    int octaveFromWire (int wireValue) { return wireValue / 12; }
-    int sceneToWire (int stored) { return stored + 1; }
-    int sceneFromWire (int wireValue) { return wireValue - 1; }
+int channelToWire (int stored) { return stored + 1; }
+int channelFromWire (int wireValue) { return wireValue - 1; }
+int octaveToWire (int stored) { return stored * 12; }
+int octaveFromWire (int wireValue) { return wireValue / 12; }
+int sceneToWire (int stored) { return stored + 1; }
+int sceneFromWire (int wireValue) { return wireValue - 1; }
 
-    int swingToWire (int stored)
-    {
-        return stored >= 0 && stored < 6 ? swingWireValues[stored] : stored;
-    }
-
-    int swingFromWire (int wireValue)
-    {
-        for (int i = 0; i < 6; ++i)
-            if (swingWireValues[i] == wireValue)
-                return i;
-        return wireValue;
-    }
-
-    std::uint8_t high7 (int value14) { return (std::uint8_t) ((value14 >> 7) & 0x7F); }
-    std::uint8_t low7 (int value14) { return (std::uint8_t) (value14 & 0x7F); }
-    int join14 (int high, int low) { return (high & 0x7F) * 128 + (low & 0x7F); }
+int swingToWire (int stored)
+{
+    return stored >= 0 && stored < 6 ? swingWireValues[stored] : stored;
 }
+
+int swingFromWire (int wireValue)
+{
+    for (int i = 0; i < 6; ++i)
+        if (swingWireValues[i] == wireValue)
+            return i;
+    return wireValue;
+}
+
+std::uint8_t high7 (int value14) { return (std::uint8_t) ((value14 >> 7) & 0x7F); }
+std::uint8_t low7 (int value14) { return (std::uint8_t) (value14 & 0x7F); }
+int join14 (int high, int low) { return (high & 0x7F) * 128 + (low & 0x7F); }
+} // namespace wire
 } // namespace vemo

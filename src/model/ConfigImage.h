@@ -57,16 +57,16 @@ bool hasUnsavedChanges();
 // Values that differ between the image and the wire.
 namespace wire
 {
-    int channelToWire (int stored);
-    int channelFromWire (int wireValue);
-    int octaveToWire (int stored);
-    int octaveFromWire (int wireValue);
-    int sceneToWire (int stored);
-    int sceneFromWire (int wireValue);
-    int swingToWire (int stored);
-    int swingFromWire (int wireValue);
-    std::uint8_t high7 (int value14);
-    std::uint8_t low7 (int value14);
-    int join14 (int high, int low);
-}
+int channelToWire (int stored);
+int channelFromWire (int wireValue);
+int octaveToWire (int stored);
+int octaveFromWire (int wireValue);
+int sceneToWire (int stored);
+int sceneFromWire (int wireValue);
+int swingToWire (int stored);
+int swingFromWire (int wireValue);
+std::uint8_t high7 (int value14);
+std::uint8_t low7 (int value14);
+int join14 (int high, int low);
+} // namespace wire
 } // namespace vemo

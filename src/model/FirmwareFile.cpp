@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace vemo
@@ -38,7 +38,8 @@ bool isRegularFile (const juce::File& file)
 #if JUCE_WINDOWS
     return file.existsAsFile();
 #else
-    struct stat info {};
+    struct stat info
+    {};
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 #endif
 }
@@ -120,7 +121,7 @@ FirmwareCheck checkFirmwareFile (const FirmwareFileContents& file, std::optional
         {
             check.version = *v;
             check.outcome = deviceVersion.has_value() && *deviceVersion == *v ? FirmwareCheckOutcome::sameVersion
-                                                                               : FirmwareCheckOutcome::mainImage;
+                                                                              : FirmwareCheckOutcome::mainImage;
         }
     }
     else if (const auto v = imageVersion (bytes, size, bootLoaderSignatureOffset, bootLoaderSignature))

@@ -14,18 +14,18 @@ namespace vemo
 {
 namespace firmwarefile
 {
-    constexpr std::size_t mainImageSize = 51200;       // the main firmware staging buffer
-    constexpr std::size_t bootLoaderImageSize = 14336; // the boot loader staging buffer
-    constexpr std::size_t mainSignatureOffset = 50688;
-    constexpr std::size_t bootLoaderSignatureOffset = 12800;
-    constexpr std::array<std::uint8_t, 4> mainSignature { 0x98, 0x76, 0x54, 0x32 };
-    constexpr std::array<std::uint8_t, 4> bootLoaderSignature { 0x23, 0x45, 0x67, 0x89 };
-    // The stored image offered by "Have A New Update".
-    constexpr std::size_t embeddedImageSize = 51032;
+constexpr std::size_t mainImageSize = 51200;       // the main firmware staging buffer
+constexpr std::size_t bootLoaderImageSize = 14336; // the boot loader staging buffer
+constexpr std::size_t mainSignatureOffset = 50688;
+constexpr std::size_t bootLoaderSignatureOffset = 12800;
+constexpr std::array<std::uint8_t, 4> mainSignature { 0x98, 0x76, 0x54, 0x32 };
+constexpr std::array<std::uint8_t, 4> bootLoaderSignature { 0x23, 0x45, 0x67, 0x89 };
+// The stored image offered by "Have A New Update".
+constexpr std::size_t embeddedImageSize = 51032;
 
-    constexpr int kindBootLoader = 1;
-    constexpr int kindMain = 2;
-    constexpr int kindNone = 255;
+constexpr int kindBootLoader = 1;
+constexpr int kindMain = 2;
+constexpr int kindNone = 255;
 } // namespace firmwarefile
 
 // A version as the controller reports it: major number and a BCD minor byte (1, 0x54 is 1.54).
@@ -67,9 +67,9 @@ FirmwareFileContents readFirmwareFile (const juce::File& file);
 enum class FirmwareCheckOutcome
 {
     cannotOpen,
-    error,          // wrong or missing signature, size class and signature disagree, boot loader
-                    // image while the controller runs its boot loader, or too long
-    sameVersion,    // a main image of the version the controller reported
+    error,       // wrong or missing signature, size class and signature disagree, boot loader
+                 // image while the controller runs its boot loader, or too long
+    sameVersion, // a main image of the version the controller reported
     mainImage,
     bootLoaderImage // a boot loader image while the controller runs its main firmware
 };
@@ -82,8 +82,7 @@ struct FirmwareCheck
 
     bool canUpdate() const
     {
-        return outcome == FirmwareCheckOutcome::sameVersion || outcome == FirmwareCheckOutcome::mainImage
-            || outcome == FirmwareCheckOutcome::bootLoaderImage;
+        return outcome == FirmwareCheckOutcome::sameVersion || outcome == FirmwareCheckOutcome::mainImage || outcome == FirmwareCheckOutcome::bootLoaderImage;
     }
     // The ROM information label's text and colour (ARGB).
     juce::String labelText() const;

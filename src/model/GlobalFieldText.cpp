@@ -4,16 +4,16 @@ namespace vemo
 {
 namespace
 {
-    juce::StringArray numberRange (int first, int last)
-    {
-        juce::StringArray list;
-        for (int value = first; value <= last; ++value)
-            list.add (juce::String (value));
-        return list;
-    }
-
-    constexpr ByteRange repeatFields { repeatFieldsOffset, 8 };
+juce::StringArray numberRange (int first, int last)
+{
+    juce::StringArray list;
+    for (int value = first; value <= last; ++value)
+        list.add (juce::String (value));
+    return list;
 }
+
+constexpr ByteRange repeatFields { repeatFieldsOffset, 8 };
+} // namespace
 
 juce::String globalFieldLabel (int index)
 {

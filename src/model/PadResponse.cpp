@@ -6,35 +6,35 @@ namespace vemo
 {
 namespace
 {
-    constexpr PadResponseKindInfo kindInfos[] = {
-        { "Pad Threshold", 40, 260, 50, 250, 60 },
-        { "Pad Headroom", 200, 660, 210, 650, 400 },
-        { "Aftertouch Threshold", 160, 360, 170, 350, 200 },
-        { "Aftertouch Headroom", 400, 700, 410, 690, 560 },
-    };
+constexpr PadResponseKindInfo kindInfos[] = {
+    { "Pad Threshold", 40, 260, 50, 250, 60 },
+    { "Pad Headroom", 200, 660, 210, 650, 400 },
+    { "Aftertouch Threshold", 160, 360, 170, 350, 200 },
+    { "Aftertouch Headroom", 400, 700, 410, 690, 560 },
+};
 
-    constexpr PadResponseKind allKinds[] = { PadResponseKind::threshold, PadResponseKind::headroom,
-                                             PadResponseKind::aftertouchThreshold, PadResponseKind::aftertouchHeadroom };
+constexpr PadResponseKind allKinds[] = { PadResponseKind::threshold, PadResponseKind::headroom,
+                                         PadResponseKind::aftertouchThreshold, PadResponseKind::aftertouchHeadroom };
 
-    bool isPad (int pad) { return pad >= 0 && pad < responsePadCount; }
+bool isPad (int pad) { return pad >= 0 && pad < responsePadCount; }
 
-    const PadResponseKindInfo& infoOf (PadResponseKind kind) { return kindInfos[(int) kind]; }
+const PadResponseKindInfo& infoOf (PadResponseKind kind) { return kindInfos[(int) kind]; }
 
-    // Bases come from the controller and may lie anywhere in 0..16383; the scale is built
-    // around the nearest point inside MIN..MAX so that every position stays on the scale.
-    int scaleBase (PadResponseKind kind, int base)
-    {
-        return juce::jlimit (infoOf (kind).minimum, infoOf (kind).maximum, base);
-    }
-
-    int read14 (const ImageBytes& image, int offset) { return wire::join14 (image[(size_t) offset], image[(size_t) offset + 1]); }
-
-    void write14 (ImageBytes& image, int offset, int value)
-    {
-        image[(size_t) offset] = wire::high7 (value);
-        image[(size_t) offset + 1] = wire::low7 (value);
-    }
+// Bases come from the controller and may lie anywhere in 0..16383; the scale is built
+// around the nearest point inside MIN..MAX so that every position stays on the scale.
+int scaleBase (PadResponseKind kind, int base)
+{
+    return juce::jlimit (infoOf (kind).minimum, infoOf (kind).maximum, base);
 }
+
+int read14 (const ImageBytes& image, int offset) { return wire::join14 (image[(size_t) offset], image[(size_t) offset + 1]); }
+
+void write14 (ImageBytes& image, int offset, int value)
+{
+    image[(size_t) offset] = wire::high7 (value);
+    image[(size_t) offset + 1] = wire::low7 (value);
+}
+} // namespace
 
 const PadResponseKindInfo& padResponseKindInfo (PadResponseKind kind) { return infoOf (kind); }
 

@@ -10,16 +10,22 @@ namespace vemo
 constexpr int responsePadCount = 16;
 constexpr int responseKindCount = 4;
 
-enum class PadResponseKind { threshold = 0, headroom = 1, aftertouchThreshold = 2, aftertouchHeadroom = 3 };
+enum class PadResponseKind
+{
+    threshold = 0,
+    headroom = 1,
+    aftertouchThreshold = 2,
+    aftertouchHeadroom = 3
+};
 
 struct PadResponseKindInfo
 {
     const char* label;
-    int minimum;        // bottom of the relative scale
-    int maximum;        // top of the relative scale
-    int factoryLowest;  // range of the raw slider in factory mode
+    int minimum;       // bottom of the relative scale
+    int maximum;       // top of the relative scale
+    int factoryLowest; // range of the raw slider in factory mode
     int factoryHighest;
-    int factoryReset;   // what Reset stores in factory mode
+    int factoryReset; // what Reset stores in factory mode
 };
 
 const PadResponseKindInfo& padResponseKindInfo (PadResponseKind kind);

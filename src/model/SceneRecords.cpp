@@ -4,55 +4,55 @@ namespace vemo
 {
 namespace
 {
-    constexpr int padBlockStart[] = { 0, 2, 5, 10 };
+constexpr int padBlockStart[] = { 0, 2, 5, 10 };
 
-    // Offset inside a pad-layout record, or -1 when block and index leave the record.
-    int padLayoutByte (int block, int index)
-    {
-        if (block == typeBlock)
-            return padTypeByte;
-        const int byte = padBlockStart[block] + index;
-        return byte < padRecordSize ? byte : -1;
-    }
-
-    int encoderLayoutByte (int block, int index)
-    {
-        if (block == typeBlock)
-            return encoderTypeByte;
-        const int byte = 2 * block + index;
-        return byte < encoderRecordSize ? byte : -1;
-    }
-
-    bool isFieldBlock (int block) { return block >= 0 && block <= typeBlock; }
-
-    // Image offset of a field of the record at recordOffset (-1: no record), whose layout maps a
-    // block and an index to a byte of the record (-1: outside it); -1 when nothing is addressed.
-    template <typename Layout>
-    int fieldOffset (int recordOffset, Layout layout, int block, int index)
-    {
-        const int byte = layout (block, index & 0xFF);
-        return recordOffset < 0 || byte < 0 ? -1 : recordOffset + byte;
-    }
-
-    template <typename Layout>
-    int readField (const ImageBytes& image, int recordOffset, Layout layout, int block, int index)
-    {
-        block &= 0xFF;
-        if (! isFieldBlock (block))
-            return block;
-        const int offset = fieldOffset (recordOffset, layout, block, index);
-        return offset < 0 ? 0 : image[(size_t) offset];
-    }
-
-    template <typename Layout>
-    void writeField (ImageBytes& image, int recordOffset, Layout layout, int block, int index, int value)
-    {
-        block &= 0xFF;
-        const int offset = isFieldBlock (block) ? fieldOffset (recordOffset, layout, block, index) : -1;
-        if (offset >= 0)
-            image[(size_t) offset] = (std::uint8_t) (value & 0xFF);
-    }
+// Offset inside a pad-layout record, or -1 when block and index leave the record.
+int padLayoutByte (int block, int index)
+{
+    if (block == typeBlock)
+        return padTypeByte;
+    const int byte = padBlockStart[block] + index;
+    return byte < padRecordSize ? byte : -1;
 }
+
+int encoderLayoutByte (int block, int index)
+{
+    if (block == typeBlock)
+        return encoderTypeByte;
+    const int byte = 2 * block + index;
+    return byte < encoderRecordSize ? byte : -1;
+}
+
+bool isFieldBlock (int block) { return block >= 0 && block <= typeBlock; }
+
+// Image offset of a field of the record at recordOffset (-1: no record), whose layout maps a
+// block and an index to a byte of the record (-1: outside it); -1 when nothing is addressed.
+template <typename Layout>
+int fieldOffset (int recordOffset, Layout layout, int block, int index)
+{
+    const int byte = layout (block, index & 0xFF);
+    return recordOffset < 0 || byte < 0 ? -1 : recordOffset + byte;
+}
+
+template <typename Layout>
+int readField (const ImageBytes& image, int recordOffset, Layout layout, int block, int index)
+{
+    block &= 0xFF;
+    if (! isFieldBlock (block))
+        return block;
+    const int offset = fieldOffset (recordOffset, layout, block, index);
+    return offset < 0 ? 0 : image[(size_t) offset];
+}
+
+template <typename Layout>
+void writeField (ImageBytes& image, int recordOffset, Layout layout, int block, int index, int value)
+{
+    block &= 0xFF;
+    const int offset = isFieldBlock (block) ? fieldOffset (recordOffset, layout, block, index) : -1;
+    if (offset >= 0)
+        image[(size_t) offset] = (std::uint8_t) (value & 0xFF);
+}
+} // namespace
 
 int padRecordOffset (int scene, int pad)
 {
@@ -122,12 +122,7 @@ void commitSceneToSynced (const ImageBytes& edited, ImageBytes& synced, int scen
 {
     if (scene < 0 || scene >= sceneCount)
         return;
-    copyRanges (edited, synced, { { sceneControl66Offset + scene, 1 },
-                                  { sceneControl67Offset + scene, 1 },
-                                  { scenesOffset + sceneSize * scene, sceneSize },
-                                  { pedalOffset, padRecordSize },
-                                  { padBankOffset, 1 },
-                                  { encoderBankOffset, 1 } });
+    copyRanges (edited, synced, { { sceneControl66Offset + scene, 1 }, { sceneControl67Offset + scene, 1 }, { scenesOffset + sceneSize * scene, sceneSize }, { pedalOffset, padRecordSize }, { padBankOffset, 1 }, { encoderBankOffset, 1 } });
     if (withSceneNumber)
         synced[currentSceneOffset] = edited[currentSceneOffset];
 }
@@ -141,12 +136,7 @@ bool restoreSceneFromHistory (EditHistory& history, int scene, int step, ImageBy
 {
     if (scene < 0 || scene >= sceneCount)
         return false;
-    return restoreFromHistory (history, step, image, { { sceneControl66Offset + scene, 1 },
-                                                       { sceneControl67Offset + scene, 1 },
-                                                       { scenesOffset + sceneSize * scene, sceneSize },
-                                                       { pedalOffset, padRecordSize },
-                                                       { padBankOffset, 2 },
-                                                       { assignSelectedControlOffset, 3 } });
+    return restoreFromHistory (history, step, image, { { sceneControl66Offset + scene, 1 }, { sceneControl67Offset + scene, 1 }, { scenesOffset + sceneSize * scene, sceneSize }, { pedalOffset, padRecordSize }, { padBankOffset, 2 }, { assignSelectedControlOffset, 3 } });
 }
 
 bool restoreSceneFromHistory (EditHistory& history, int scene, int step)

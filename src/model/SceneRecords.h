@@ -17,9 +17,27 @@ constexpr int encoderTypeByte = 8;
 // The block index that stands for the record's message-type byte.
 constexpr int typeBlock = 4;
 
-enum PadMessageType { padNote = 0, padMidiCc = 1, padProgramChange = 2, padMmc = 3 };
-enum EncoderMessageType { encoderMidiCc = 0, encoderPitch = 1, encoderProgram = 2, encoderAftertouch = 3 };
-enum ProgramChangeMode { pcWithoutBank = 0, pcWithBank = 1, pcInc = 2, pcDec = 3 };
+enum PadMessageType
+{
+    padNote = 0,
+    padMidiCc = 1,
+    padProgramChange = 2,
+    padMmc = 3
+};
+enum EncoderMessageType
+{
+    encoderMidiCc = 0,
+    encoderPitch = 1,
+    encoderProgram = 2,
+    encoderAftertouch = 3
+};
+enum ProgramChangeMode
+{
+    pcWithoutBank = 0,
+    pcWithBank = 1,
+    pcInc = 2,
+    pcDec = 3
+};
 
 // Start of a record in the image; -1 when scene, pad or encoder is out of range.
 int padRecordOffset (int scene, int pad);

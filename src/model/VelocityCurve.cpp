@@ -123,30 +123,30 @@ bool movePoint (CurvePointList& list, int x, int y)
 
 namespace curvescreen
 {
-    int pointToScreenX (int x, int width) { return (width - 2 * margin) * x / 255 + margin; }
+int pointToScreenX (int x, int width) { return (width - 2 * margin) * x / 255 + margin; }
 
-    int pointToScreenY (int y, int height) { return height - margin - (height - 2 * margin) * y / 127; }
+int pointToScreenY (int y, int height) { return height - margin - (height - 2 * margin) * y / 127; }
 
-    int screenToCurveX (int px, int width)
-    {
-        const int span = std::max (width - 2 * margin, 1);
-        return ((px - margin) * 255 + span / 2) / span;
-    }
+int screenToCurveX (int px, int width)
+{
+    const int span = std::max (width - 2 * margin, 1);
+    return ((px - margin) * 255 + span / 2) / span;
+}
 
-    bool pressToCurve (int px, int py, int width, int height, CurvePoint& result)
-    {
-        const int x = screenToCurveX (px, width);
-        const int down = (py - margin) * 127 / std::max (height - 2 * margin, 1);
-        if (x < 0 || x > 255 || down < 0 || down > 127)
-            return false;
-        result = { x, 127 - down };
-        return true;
-    }
+bool pressToCurve (int px, int py, int width, int height, CurvePoint& result)
+{
+    const int x = screenToCurveX (px, width);
+    const int down = (py - margin) * 127 / std::max (height - 2 * margin, 1);
+    if (x < 0 || x > 255 || down < 0 || down > 127)
+        return false;
+    result = { x, 127 - down };
+    return true;
+}
 
-    CurvePoint dragToCurve (int px, int py, int width, int height)
-    {
-        return { screenToCurveX (px, width), (margin - py) * 127 / std::max (height - 2 * margin, 1) + 127 };
-    }
+CurvePoint dragToCurve (int px, int py, int width, int height)
+{
+    return { screenToCurveX (px, width), (margin - py) * 127 / std::max (height - 2 * margin, 1) + 127 };
+}
 } // namespace curvescreen
 
 StrokePoint clampStrokePoint (int x, int y, int width, int height)

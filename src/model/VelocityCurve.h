@@ -60,19 +60,19 @@ bool movePoint (CurvePointList& list, int x, int y);
 // keeps a 10-pixel margin on each side; width and height are the component's size.
 namespace curvescreen
 {
-    constexpr int margin = 10;
+constexpr int margin = 10;
 
-    int pointToScreenX (int x, int width);
-    int pointToScreenY (int y, int height);
+int pointToScreenX (int x, int width);
+int pointToScreenY (int y, int height);
 
-    // The input position under the pointer, rounded to the nearest.
-    int screenToCurveX (int px, int width);
+// The input position under the pointer, rounded to the nearest.
+int screenToCurveX (int px, int width);
 
-    // A press lands on the curve only inside the area; false when it lies outside.
-    bool pressToCurve (int px, int py, int width, int height, CurvePoint& result);
+// A press lands on the curve only inside the area; false when it lies outside.
+bool pressToCurve (int px, int py, int width, int height, CurvePoint& result);
 
-    // A drag position, unclamped (movePoint clamps).
-    CurvePoint dragToCurve (int px, int py, int width, int height);
+// A drag position, unclamped (movePoint clamps).
+CurvePoint dragToCurve (int px, int py, int width, int height);
 } // namespace curvescreen
 
 // A position of a free-hand stroke, brought into the drawing area (0..width - 1, 0..height).

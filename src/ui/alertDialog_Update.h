@@ -16,10 +16,10 @@ enum class DialogMode : std::uint8_t
 
 // The editor's one modal question box (400 x 200), shown in a window titled "Confirmation".
 // The result 100 is the positive answer of the mode, 0 the negative one.
-class alertDialog_Update : public juce::Component,
-                           public juce::MessageListener,
-                           public juce::Timer,
-                           public juce::Button::Listener
+class alertDialog_Update : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::Button::Listener
 {
 public:
     static constexpr int positiveResult = 100;

@@ -6,72 +6,85 @@ namespace vemo
 {
 namespace
 {
-    // Image offsets of the single-byte parameters that are stored as they travel, by sub-command.
-    struct ParamOffset
-    {
-        int sub, offset;
-    };
-    constexpr ParamOffset plainParams[] = {
-        { 3, 10 },   { 4, 12 },   { 5, 13 },   { 6, 14 },   { 7, 11 },   { 11, 276 }, { 12, 277 }, { 13, 278 },
-        { 14, 279 }, { 15, 280 }, { 17, 281 }, { 18, 15 },  { 19, 16 },  { 20, 17 },  { 21, 18 },
-    };
-    constexpr int swingValues[6] = { 50, 60, 70, 80, 90, 99 };
+// Image offsets of the single-byte parameters that are stored as they travel, by sub-command.
+struct ParamOffset
+{
+    int sub, offset;
+};
+constexpr ParamOffset plainParams[] = {
+    { 3, 10 },
+    { 4, 12 },
+    { 5, 13 },
+    { 6, 14 },
+    { 7, 11 },
+    { 11, 276 },
+    { 12, 277 },
+    { 13, 278 },
+    { 14, 279 },
+    { 15, 280 },
+    { 17, 281 },
+    { 18, 15 },
+    { 19, 16 },
+    { 20, 17 },
+    { 21, 18 },
+};
+constexpr int swingValues[6] = { 50, 60, 70, 80, 90, 99 };
 
-    // Record positions of the wire data bytes of each pad type (bytes 9..14 of the message).
-    constexpr int padPositions[4][6] = {
-        { 1, 0, -1, -1, -1, -1 },
-        { 3, 2, -1, -1, -1, 4 },
-        { 6, 5, 8, 9, 7, -1 },
-        { 11, 10, -1, -1, -1, -1 },
-    };
+// Record positions of the wire data bytes of each pad type (bytes 9..14 of the message).
+constexpr int padPositions[4][6] = {
+    { 1, 0, -1, -1, -1, -1 },
+    { 3, 2, -1, -1, -1, 4 },
+    { 6, 5, 8, 9, 7, -1 },
+    { 11, 10, -1, -1, -1, -1 },
+};
 
-    std::uint8_t seven (int v) { return (std::uint8_t) (v & 0x7F); }
+std::uint8_t seven (int v) { return (std::uint8_t) (v & 0x7F); }
 
-    void writePad (std::uint8_t* r, const PadWireRecord& rec)
-    {
-        r[12] = rec.type;
-        if (rec.type > 3)
-            return;
+void writePad (std::uint8_t* r, const PadWireRecord& rec)
+{
+    r[12] = rec.type;
+    if (rec.type > 3)
+        return;
+    for (int i = 0; i < 6; ++i)
+        if (padPositions[rec.type][i] >= 0)
+            r[padPositions[rec.type][i]] = rec.data[(size_t) i];
+}
+
+PadWireRecord readPad (const std::uint8_t* r)
+{
+    PadWireRecord rec;
+    rec.type = seven (r[12]);
+    if (rec.type <= 3)
         for (int i = 0; i < 6; ++i)
             if (padPositions[rec.type][i] >= 0)
-                r[padPositions[rec.type][i]] = rec.data[(size_t) i];
-    }
+                rec.data[(size_t) i] = seven (r[padPositions[rec.type][i]]);
+    return rec;
+}
 
-    PadWireRecord readPad (const std::uint8_t* r)
-    {
-        PadWireRecord rec;
-        rec.type = seven (r[12]);
-        if (rec.type <= 3)
-            for (int i = 0; i < 6; ++i)
-                if (padPositions[rec.type][i] >= 0)
-                    rec.data[(size_t) i] = seven (r[padPositions[rec.type][i]]);
-        return rec;
-    }
+void writeEncoder (std::uint8_t* r, const EncoderWireRecord& rec)
+{
+    const int type = rec.wireType - 4;
+    r[8] = (std::uint8_t) type;
+    if (type < 0 || type > 3)
+        return;
+    r[2 * type + 1] = rec.data[0];
+    r[2 * type] = rec.data[1];
+}
 
-    void writeEncoder (std::uint8_t* r, const EncoderWireRecord& rec)
-    {
-        const int type = rec.wireType - 4;
-        r[8] = (std::uint8_t) type;
-        if (type < 0 || type > 3)
-            return;
-        r[2 * type + 1] = rec.data[0];
-        r[2 * type] = rec.data[1];
-    }
+EncoderWireRecord readEncoder (const std::uint8_t* r)
+{
+    EncoderWireRecord rec;
+    rec.wireType = seven (r[8] + 4);
+    const int type = r[8];
+    if (type <= 3)
+        rec.data = { seven (r[2 * type + 1]), seven (r[2 * type]) };
+    return rec;
+}
 
-    EncoderWireRecord readEncoder (const std::uint8_t* r)
-    {
-        EncoderWireRecord rec;
-        rec.wireType = seven (r[8] + 4);
-        const int type = r[8];
-        if (type <= 3)
-            rec.data = { seven (r[2 * type + 1]), seven (r[2 * type]) };
-        return rec;
-    }
-
-    int padEntryOffset (int entry) { return padTablesOffset + 4 * entry; }
-    int sceneOffset (int s) { return scenesOffset + sceneSize * s; }
-    int padOffset (int s, int n) { return sceneOffset (s) + 13 * n; }
-    int encoderOffset (int s, int e) { return sceneOffset (s) + 624 + 9 * e; }
+int padEntryOffset (int entry) { return padTablesOffset + 4 * entry; }
+int sceneOffset (int s) { return scenesOffset + sceneSize * s; }
+int padOffset (int s, int n) { return sceneOffset (s) + 13 * n; }
+int encoderOffset (int s, int e) { return sceneOffset (s) + 624 + 9 * e; }
 } // namespace
 
 ImageBytes settingsToImage (const ControllerSettings& s)
@@ -160,8 +173,7 @@ std::optional<ControllerSettings> loadSettingsFile (const juce::File& file, juce
     }
     if (block.getSize() != (size_t) imageSize)
     {
-        error = "Not a configuration file (" + juce::String ((juce::int64) block.getSize()) + " bytes instead of "
-                + juce::String (imageSize) + "): " + file.getFullPathName();
+        error = "Not a configuration file (" + juce::String ((juce::int64) block.getSize()) + " bytes instead of " + juce::String (imageSize) + "): " + file.getFullPathName();
         return std::nullopt;
     }
     ImageBytes image;

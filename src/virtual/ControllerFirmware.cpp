@@ -6,26 +6,26 @@ namespace vemo::controllerfirmware
 {
 namespace
 {
-    Image makeImage (int size, int signatureOffset, const std::array<std::uint8_t, 4>& signature, Version version,
-                     std::uint32_t seed)
+Image makeImage (int size, int signatureOffset, const std::array<std::uint8_t, 4>& signature, Version version,
+                 std::uint32_t seed)
+{
+    Image image ((size_t) size);
+    std::uint32_t x = seed * 2654435761u + 12345u;
+    for (auto& b : image)
     {
-        Image image ((size_t) size);
-        std::uint32_t x = seed * 2654435761u + 12345u;
-        for (auto& b : image)
-        {
-            x = x * 1664525u + 1013904223u;
-            b = (std::uint8_t) (x >> 24);
-        }
-        std::copy (signature.begin(), signature.end(), image.begin() + signatureOffset);
-        image[(size_t) signatureOffset + 4] = version.major;
-        image[(size_t) signatureOffset + 5] = version.minor;
-        return image;
+        x = x * 1664525u + 1013904223u;
+        b = (std::uint8_t) (x >> 24);
     }
+    std::copy (signature.begin(), signature.end(), image.begin() + signatureOffset);
+    image[(size_t) signatureOffset + 4] = version.major;
+    image[(size_t) signatureOffset + 5] = version.minor;
+    return image;
+}
 
-    bool hasSignature (const Image& image, int size, int offset, const std::array<std::uint8_t, 4>& signature)
-    {
-        return (int) image.size() == size && std::equal (signature.begin(), signature.end(), image.begin() + offset);
-    }
+bool hasSignature (const Image& image, int size, int offset, const std::array<std::uint8_t, 4>& signature)
+{
+    return (int) image.size() == size && std::equal (signature.begin(), signature.end(), image.begin() + offset);
+}
 } // namespace
 
 Image makeMainImage (Version version, std::uint32_t seed)

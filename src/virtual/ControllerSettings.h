@@ -77,10 +77,10 @@ struct ControllerSettings
 // Sub-command numbers the controller knows.
 namespace subcommand
 {
-    constexpr int channel = 1, octave = 2, transpose = 3, velocityMode = 7, currentScene = 8, padBank = 9,
-                  encoderBank = 10, repeatTempoHigh = 13, repeatTempoLow = 14, swing = 16, fixedVelocity1 = 19,
-                  firstPadEntry = 22, lastPadEntry = 85, retrigger = 86, repeatMode = 87, pedal = 112,
-                  sceneReport = 113, bankMode = 114, sceneBank = 115;
+constexpr int channel = 1, octave = 2, transpose = 3, velocityMode = 7, currentScene = 8, padBank = 9,
+              encoderBank = 10, repeatTempoHigh = 13, repeatTempoLow = 14, swing = 16, fixedVelocity1 = 19,
+              firstPadEntry = 22, lastPadEntry = 85, retrigger = 86, repeatMode = 87, pedal = 112,
+              sceneReport = 113, bankMode = 114, sceneBank = 115;
 }
 
 // Factory settings: every field inside its range, pad-response bases inside their factory

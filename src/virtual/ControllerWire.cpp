@@ -6,158 +6,157 @@ namespace vemo::controllerwire
 {
 namespace
 {
-    constexpr std::uint8_t maker[3] = { 0x00, 0x20, 0x54 };
-    constexpr int pedalMarker = 0x70;
-    constexpr int pedalSub = subcommand::pedal;
-    constexpr int control66 = 66, control67 = 67;
+constexpr std::uint8_t maker[3] = { 0x00, 0x20, 0x54 };
+constexpr int pedalMarker = 0x70;
+constexpr int pedalSub = subcommand::pedal;
+constexpr int control66 = 66, control67 = 67;
 
-    bool isSingleByteParameter (int sub)
+bool isSingleByteParameter (int sub)
+{
+    return (sub >= 1 && sub <= 21) || sub == subcommand::retrigger || sub == subcommand::repeatMode || sub == subcommand::bankMode || sub == subcommand::sceneBank;
+}
+
+bool isPadEntry (int sub) { return sub >= subcommand::firstPadEntry && sub <= subcommand::lastPadEntry; }
+
+Message padRecordBody (std::uint8_t kind, std::uint8_t controlByte, const PadWireRecord& r)
+{
+    return { configCommand, kind, controlByte, 0x07, r.type, r.data[0], r.data[1], r.data[2], r.data[3], r.data[4], r.data[5] };
+}
+
+void readPadRecord (PadWireRecord& r, const std::uint8_t* data)
+{
+    r.type = data[8];
+    std::copy (data + 9, data + 15, r.data.begin());
+}
+
+// Applies a single-byte parameter. Values that index the controller's memory must be valid;
+// the others are kept as they arrive.
+void applySingleByte (ControllerSettings& s, int sub, std::uint8_t v)
+{
+    switch (sub)
     {
-        return (sub >= 1 && sub <= 21) || sub == subcommand::retrigger || sub == subcommand::repeatMode
-               || sub == subcommand::bankMode || sub == subcommand::sceneBank;
+        case subcommand::currentScene:
+            if (v >= 1 && v <= ControllerSettings::sceneCount)
+                s.params[(size_t) sub] = v;
+            break;
+        case subcommand::padBank:
+        case subcommand::encoderBank:
+            if (v <= 2)
+                s.params[(size_t) sub] = v;
+            break;
+        case subcommand::retrigger: s.retriggerTime = v; break;
+        case subcommand::repeatMode: s.repeatMode = v; break;
+        case subcommand::bankMode: s.bankMode = v; break;
+        case subcommand::sceneBank:
+            if (v <= 2)
+                s.sceneBank = v;
+            break;
+        default: s.params[(size_t) sub] = v; break;
     }
+}
 
-    bool isPadEntry (int sub) { return sub >= subcommand::firstPadEntry && sub <= subcommand::lastPadEntry; }
-
-    Message padRecordBody (std::uint8_t kind, std::uint8_t controlByte, const PadWireRecord& r)
+std::uint8_t singleByteValue (const ControllerSettings& s, int sub)
+{
+    switch (sub)
     {
-        return { configCommand, kind, controlByte, 0x07, r.type, r.data[0], r.data[1], r.data[2], r.data[3], r.data[4], r.data[5] };
+        case subcommand::retrigger: return s.retriggerTime;
+        case subcommand::repeatMode: return s.repeatMode;
+        case subcommand::bankMode: return s.bankMode;
+        case subcommand::sceneBank: return s.sceneBank;
+        default: return s.params[(size_t) sub];
     }
+}
 
-    void readPadRecord (PadWireRecord& r, const std::uint8_t* data)
+ConfigResult applyParameter (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
+{
+    if (size < 8)
+        return {};
+    const int sub = data[6];
+    if (isSingleByteParameter (sub))
     {
-        r.type = data[8];
-        std::copy (data + 9, data + 15, r.data.begin());
-    }
-
-    // Applies a single-byte parameter. Values that index the controller's memory must be valid;
-    // the others are kept as they arrive.
-    void applySingleByte (ControllerSettings& s, int sub, std::uint8_t v)
-    {
-        switch (sub)
-        {
-            case subcommand::currentScene:
-                if (v >= 1 && v <= ControllerSettings::sceneCount)
-                    s.params[(size_t) sub] = v;
-                break;
-            case subcommand::padBank:
-            case subcommand::encoderBank:
-                if (v <= 2)
-                    s.params[(size_t) sub] = v;
-                break;
-            case subcommand::retrigger: s.retriggerTime = v; break;
-            case subcommand::repeatMode: s.repeatMode = v; break;
-            case subcommand::bankMode: s.bankMode = v; break;
-            case subcommand::sceneBank:
-                if (v <= 2)
-                    s.sceneBank = v;
-                break;
-            default: s.params[(size_t) sub] = v; break;
-        }
-    }
-
-    std::uint8_t singleByteValue (const ControllerSettings& s, int sub)
-    {
-        switch (sub)
-        {
-            case subcommand::retrigger: return s.retriggerTime;
-            case subcommand::repeatMode: return s.repeatMode;
-            case subcommand::bankMode: return s.bankMode;
-            case subcommand::sceneBank: return s.sceneBank;
-            default: return s.params[(size_t) sub];
-        }
-    }
-
-    ConfigResult applyParameter (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
-    {
-        if (size < 8)
+        if (size != 9)
             return {};
-        const int sub = data[6];
-        if (isSingleByteParameter (sub))
-        {
-            if (size != 9)
-                return {};
-            applySingleByte (s, sub, data[7]);
-            return { ConfigKind::parameter, sub };
-        }
-        if (isPadEntry (sub))
-        {
-            if (size != 12)
-                return {};
-            std::copy (data + 7, data + 11, s.padEntries[(size_t) (sub - subcommand::firstPadEntry)].begin());
-            return { ConfigKind::parameter, sub };
-        }
-        if (sub == pedalSub)
-        {
-            if (size != 16 || data[7] != 0x07)
-                return {};
-            readPadRecord (s.pedal, data);
-            return { ConfigKind::parameter, sub };
-        }
-        return { ConfigKind::unknown, sub };
+        applySingleByte (s, sub, data[7]);
+        return { ConfigKind::parameter, sub };
     }
+    if (isPadEntry (sub))
+    {
+        if (size != 12)
+            return {};
+        std::copy (data + 7, data + 11, s.padEntries[(size_t) (sub - subcommand::firstPadEntry)].begin());
+        return { ConfigKind::parameter, sub };
+    }
+    if (sub == pedalSub)
+    {
+        if (size != 16 || data[7] != 0x07)
+            return {};
+        readPadRecord (s.pedal, data);
+        return { ConfigKind::parameter, sub };
+    }
+    return { ConfigKind::unknown, sub };
+}
 
-    ConfigResult applySceneRecord (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
+ConfigResult applySceneRecord (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
+{
+    const int scene = data[5] - 1;
+    if (size < 8)
+        return {};
+    const int control = data[6] - 1;
+    auto& target = s.scenes[(size_t) scene];
+    if (control >= 0 && control < SceneSettings::padCount)
     {
-        const int scene = data[5] - 1;
-        if (size < 8)
+        if (size != 16 || data[7] != 0x07)
             return {};
-        const int control = data[6] - 1;
-        auto& target = s.scenes[(size_t) scene];
-        if (control >= 0 && control < SceneSettings::padCount)
-        {
-            if (size != 16 || data[7] != 0x07)
-                return {};
-            readPadRecord (target.pads[(size_t) control], data);
-        }
-        else if (control >= SceneSettings::padCount && control < SceneSettings::padCount + SceneSettings::encoderCount)
-        {
-            if (size != 12 || data[7] != 0x03 || data[8] < 4 || data[8] > 7)
-                return {};
-            auto& e = target.encoders[(size_t) (control - SceneSettings::padCount)];
-            e.wireType = data[8];
-            e.data = { data[9], data[10] };
-        }
-        else if (control == control66 || control == control67)
-        {
-            if (size != 10 || data[7] != 0x01)
-                return {};
-            (control == control66 ? target.aftertouchMode : target.noteToggle) = data[8];
-        }
-        else
-            return { ConfigKind::unknown, scene };
-        return { ConfigKind::sceneRecord, scene, control };
+        readPadRecord (target.pads[(size_t) control], data);
     }
+    else if (control >= SceneSettings::padCount && control < SceneSettings::padCount + SceneSettings::encoderCount)
+    {
+        if (size != 12 || data[7] != 0x03 || data[8] < 4 || data[8] > 7)
+            return {};
+        auto& e = target.encoders[(size_t) (control - SceneSettings::padCount)];
+        e.wireType = data[8];
+        e.data = { data[9], data[10] };
+    }
+    else if (control == control66 || control == control67)
+    {
+        if (size != 10 || data[7] != 0x01)
+            return {};
+        (control == control66 ? target.aftertouchMode : target.noteToggle) = data[8];
+    }
+    else
+        return { ConfigKind::unknown, scene };
+    return { ConfigKind::sceneRecord, scene, control };
+}
 
-    ConfigResult applyCurveData (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
-    {
-        const int curve = data[5] - kindFirstCurve;
-        if (size < 9)
-            return {};
-        const int part = data[6];
-        const int count = data[7];
-        if (size != (std::size_t) (9 + count) || (part + 1) * count > 256)
-            return {};
-        for (int i = 0; i < count; ++i)
-            s.curves[(size_t) curve][(size_t) (part * count + i)] = data[8 + i];
-        return { ConfigKind::curveData, curve };
-    }
-    ConfigResult commandWithoutValues (int kind)
-    {
-        if (kind == kindStore)
-            return { ConfigKind::store };
-        if (kind == kindDump)
-            return { ConfigKind::dumpRequest };
-        if (kind == kindResetAll)
-            return { ConfigKind::resetAll };
-        if (kind == kindResetCurves)
-            return { ConfigKind::resetCurves };
-        if (kind >= kindFirstSceneStore && kind < kindFirstSceneStore + ControllerSettings::sceneCount)
-            return { ConfigKind::sceneStore, kind - kindFirstSceneStore };
-        if (kind >= kindFirstCurveStore && kind < kindFirstCurveStore + ControllerSettings::curveCount)
-            return { ConfigKind::curveStore, kind - kindFirstCurveStore };
-        return { ConfigKind::unknown, kind };
-    }
+ConfigResult applyCurveData (ControllerSettings& s, const std::uint8_t* data, std::size_t size)
+{
+    const int curve = data[5] - kindFirstCurve;
+    if (size < 9)
+        return {};
+    const int part = data[6];
+    const int count = data[7];
+    if (size != (std::size_t) (9 + count) || (part + 1) * count > 256)
+        return {};
+    for (int i = 0; i < count; ++i)
+        s.curves[(size_t) curve][(size_t) (part * count + i)] = data[8 + i];
+    return { ConfigKind::curveData, curve };
+}
+ConfigResult commandWithoutValues (int kind)
+{
+    if (kind == kindStore)
+        return { ConfigKind::store };
+    if (kind == kindDump)
+        return { ConfigKind::dumpRequest };
+    if (kind == kindResetAll)
+        return { ConfigKind::resetAll };
+    if (kind == kindResetCurves)
+        return { ConfigKind::resetCurves };
+    if (kind >= kindFirstSceneStore && kind < kindFirstSceneStore + ControllerSettings::sceneCount)
+        return { ConfigKind::sceneStore, kind - kindFirstSceneStore };
+    if (kind >= kindFirstCurveStore && kind < kindFirstCurveStore + ControllerSettings::curveCount)
+        return { ConfigKind::curveStore, kind - kindFirstCurveStore };
+    return { ConfigKind::unknown, kind };
+}
 } // namespace
 
 Message frame (const std::vector<std::uint8_t>& body)

@@ -12,19 +12,20 @@ namespace fw = controllerfirmware;
 
 namespace
 {
-    constexpr std::size_t receivedLogLimit = 100000;
-    constexpr int mainBlockCount = fw::mainSize / fw::blockBytes;
-    constexpr int bootLoaderBlockCount = fw::bootLoaderSize / fw::blockBytes;
-    constexpr std::uint8_t controlReportBase = 0x08;
+constexpr std::size_t receivedLogLimit = 100000;
+constexpr int mainBlockCount = fw::mainSize / fw::blockBytes;
+constexpr int bootLoaderBlockCount = fw::bootLoaderSize / fw::blockBytes;
+constexpr std::uint8_t controlReportBase = 0x08;
 
-    cw::Message firmwareReply (std::uint8_t sub) { return cw::frame ({ cw::firmwareCommand, sub }); }
+cw::Message firmwareReply (std::uint8_t sub) { return cw::frame ({ cw::firmwareCommand, sub }); }
 
-    const char* inputIdentifier (bool boot) { return boot ? "virtual-vemo:boot-in" : "virtual-vemo:in"; }
-    const char* outputIdentifier (bool boot) { return boot ? "virtual-vemo:boot-out" : "virtual-vemo:out"; }
+const char* inputIdentifier (bool boot) { return boot ? "virtual-vemo:boot-in" : "virtual-vemo:in"; }
+const char* outputIdentifier (bool boot) { return boot ? "virtual-vemo:boot-out" : "virtual-vemo:out"; }
 } // namespace
 
 VirtualController::VirtualController (Delivery delivery)
-    : deliveryMode (delivery), started (std::chrono::steady_clock::now())
+    : deliveryMode (delivery),
+      started (std::chrono::steady_clock::now())
 {
     working = stored = factorySettings();
     mainImage = fw::makeMainImage ({ 1, 0x53 });
@@ -666,14 +667,12 @@ void VirtualController::handleFirmware (const std::uint8_t* data, std::size_t si
         send (firmwareReply (0x32));
         return;
     }
-    if ((sub == 0x05 && firmwareState == FirmwareState::mainProgramming)
-        || (sub == 0x31 && firmwareState == FirmwareState::bootLoaderProgramming))
+    if ((sub == 0x05 && firmwareState == FirmwareState::mainProgramming) || (sub == 0x31 && firmwareState == FirmwareState::bootLoaderProgramming))
     {
         programBlock (data, size, sub);
         return;
     }
-    if ((sub == 0x34 && firmwareState == FirmwareState::mainVerifying)
-        || (sub == 0x35 && firmwareState == FirmwareState::bootLoaderVerifying))
+    if ((sub == 0x34 && firmwareState == FirmwareState::mainVerifying) || (sub == 0x35 && firmwareState == FirmwareState::bootLoaderVerifying))
     {
         verifyBlock (data, size, sub);
         return;
@@ -699,8 +698,7 @@ void VirtualController::verifyBlock (const std::uint8_t* data, std::size_t size,
     const bool main = sub == 0x34;
     const auto& memory = main ? mainImage : bootImage;
     const auto block = fw::decodeBlock (data, size, sub, main ? mainBlockCount : bootLoaderBlockCount);
-    bool equal = block.valid
-                 && std::equal (block.data.begin(), block.data.end(), memory.begin() + block.index * fw::blockBytes);
+    bool equal = block.valid && std::equal (block.data.begin(), block.data.end(), memory.begin() + block.index * fw::blockBytes);
     if (block.index >= 0 && block.index == verifyDifferenceBlock)
     {
         equal = false;

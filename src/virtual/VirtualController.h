@@ -126,13 +126,13 @@ public:
 
     // Knobs.
     void setReplyLatency (Millis ms);
-    void setReenumerationDelay (Millis ms); // default 300
-    void setSilent (bool silent);            // receives and applies, sends nothing
-    void dropAcknowledgement (int n);        // the n-th acknowledgement from now (1 = next) is lost
-    void echoWrongOctave (int times = 1);    // the next acknowledgements of sub-command 2 carry a wrong value
+    void setReenumerationDelay (Millis ms);    // default 300
+    void setSilent (bool silent);              // receives and applies, sends nothing
+    void dropAcknowledgement (int n);          // the n-th acknowledgement from now (1 = next) is lost
+    void echoWrongOctave (int times = 1);      // the next acknowledgements of sub-command 2 carry a wrong value
     void reportVerifyDifferenceAt (int block); // the verify reply of that block says "different" once; -1 off
-    void vanishAfterReceived (int n);        // answers n more messages, then is pulled out
-    void vanishAfterSent (int n);            // is pulled out right after sending n more messages
+    void vanishAfterReceived (int n);          // answers n more messages, then is pulled out
+    void vanishAfterSent (int n);              // is pulled out right after sending n more messages
 
     // Playing. Pads 0..15 of the current pad bank, position 0 (softest) .. 255 (hardest), the
     // input position of the velocity curves. Notes move with the global octave and transpose; in a
@@ -197,7 +197,7 @@ private:
     struct HeldPad
     {
         bool pressed = false, down = false, latched = false, relative = false; // down: its note or message is on
-        std::uint8_t channel = 0, note = 0, type = 0, reportNote = 0; // note: the note or controller number
+        std::uint8_t channel = 0, note = 0, type = 0, reportNote = 0;          // note: the note or controller number
     };
 
     using Lock = std::unique_lock<std::mutex>;

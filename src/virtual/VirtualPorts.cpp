@@ -6,55 +6,58 @@ namespace vemo
 {
 namespace
 {
-    class ControllerInput : public OpenMidiInput
+class ControllerInput : public OpenMidiInput
+{
+public:
+    ControllerInput (std::shared_ptr<VirtualController> c, int listenerId) : controller (std::move (c)),
+                                                                             id (listenerId) {}
+    ~ControllerInput() override { controller->detachListener (id); }
+    void start() override { controller->startListener (id); }
+    void stop() override { controller->stopListener (id); }
+
+private:
+    std::shared_ptr<VirtualController> controller;
+    const int id;
+};
+
+class ControllerOutput : public OpenMidiOutput
+{
+public:
+    ControllerOutput (std::shared_ptr<VirtualController> c, std::uint64_t portHandle)
+        : controller (std::move (c)),
+          handle (portHandle)
     {
-    public:
-        ControllerInput (std::shared_ptr<VirtualController> c, int listenerId) : controller (std::move (c)), id (listenerId) {}
-        ~ControllerInput() override { controller->detachListener (id); }
-        void start() override { controller->startListener (id); }
-        void stop() override { controller->stopListener (id); }
+    }
+    void send (const std::uint8_t* data, std::size_t size) override { controller->receive (handle, data, size); }
 
-    private:
-        std::shared_ptr<VirtualController> controller;
-        const int id;
-    };
+private:
+    std::shared_ptr<VirtualController> controller;
+    const std::uint64_t handle;
+};
 
-    class ControllerOutput : public OpenMidiOutput
-    {
-    public:
-        ControllerOutput (std::shared_ptr<VirtualController> c, std::uint64_t portHandle)
-            : controller (std::move (c)), handle (portHandle)
-        {
-        }
-        void send (const std::uint8_t* data, std::size_t size) override { controller->receive (handle, data, size); }
+class MemoryInput : public OpenMidiInput
+{
+public:
+    MemoryInput (std::shared_ptr<MemoryInputPort> p, int listenerId) : port (std::move (p)),
+                                                                       id (listenerId) {}
+    ~MemoryInput() override { port->removeListener (id); }
+    void start() override { port->setStarted (id, true); }
+    void stop() override { port->setStarted (id, false); }
 
-    private:
-        std::shared_ptr<VirtualController> controller;
-        const std::uint64_t handle;
-    };
+private:
+    std::shared_ptr<MemoryInputPort> port;
+    const int id;
+};
 
-    class MemoryInput : public OpenMidiInput
-    {
-    public:
-        MemoryInput (std::shared_ptr<MemoryInputPort> p, int listenerId) : port (std::move (p)), id (listenerId) {}
-        ~MemoryInput() override { port->removeListener (id); }
-        void start() override { port->setStarted (id, true); }
-        void stop() override { port->setStarted (id, false); }
+class MemoryOutput : public OpenMidiOutput
+{
+public:
+    explicit MemoryOutput (std::shared_ptr<MemoryOutputPort> p) : port (std::move (p)) {}
+    void send (const std::uint8_t* data, std::size_t size) override { port->record (data, size); }
 
-    private:
-        std::shared_ptr<MemoryInputPort> port;
-        const int id;
-    };
-
-    class MemoryOutput : public OpenMidiOutput
-    {
-    public:
-        explicit MemoryOutput (std::shared_ptr<MemoryOutputPort> p) : port (std::move (p)) {}
-        void send (const std::uint8_t* data, std::size_t size) override { port->record (data, size); }
-
-    private:
-        std::shared_ptr<MemoryOutputPort> port;
-    };
+private:
+    std::shared_ptr<MemoryOutputPort> port;
+};
 } // namespace
 
 std::vector<std::vector<std::uint8_t>> MemoryOutputPort::messages() const

@@ -9,7 +9,10 @@
 
 namespace
 {
-struct Received { int code, p1, p2, p3; };
+struct Received
+{
+    int code, p1, p2, p3;
+};
 
 class RecordingListener : public juce::MessageListener
 {
@@ -64,7 +67,12 @@ TEST_F (Dialog, StartsAsTheQuitQuestion)
 
 TEST_F (Dialog, EachModeShowsItsTextAndButtons)
 {
-    struct Case { DialogMode mode; const char* text; bool yesAndNo; };
+    struct Case
+    {
+        DialogMode mode;
+        const char* text;
+        bool yesAndNo;
+    };
     const Case cases[] = {
         { DialogMode::midiThruLost, "Vemo MIDI thru lose! Please check it.", false },
         { DialogMode::confirmation, "Do you really want to continue?", true },
@@ -86,8 +94,18 @@ TEST_F (Dialog, EachModeShowsItsTextAndButtons)
 
 TEST_F (Dialog, ButtonsCloseWithTheResultOfTheirMode)
 {
-    enum Which { yes, no, cancel };
-    struct Case { DialogMode mode; Which button; int result; };
+    enum Which
+    {
+        yes,
+        no,
+        cancel
+    };
+    struct Case
+    {
+        DialogMode mode;
+        Which button;
+        int result;
+    };
     const Case cases[] = {
         { DialogMode::confirmation, yes, 100 },
         { DialogMode::confirmation, no, 0 },

@@ -8,10 +8,13 @@ namespace
 {
 TEST (Letterbox, PlacesTheLargestCentred12By7Rectangle)
 {
-    struct Case { double w, h, x, y, placedW, placedH; };
+    struct Case
+    {
+        double w, h, x, y, placedW, placedH;
+    };
     const Case cases[] = {
-        { 1200, 700, 0, 0, 1200, 700 },                      // exactly 12:7
-        { 1200, 800, 0, 50, 1200, 700 },                     // taller: full width, centred vertically
+        { 1200, 700, 0, 0, 1200, 700 },  // exactly 12:7
+        { 1200, 800, 0, 50, 1200, 700 }, // taller: full width, centred vertically
         { 1600, 1000, 0, (1000 - 2800.0 / 3.0) / 2, 1600, 2800.0 / 3.0 },
         { 1920, 1080, (1920 - 1080 * 12.0 / 7.0) / 2, 0, 1080 * 12.0 / 7.0, 1080 }, // wider: full height
         { 2400, 700, 600, 0, 1200, 700 },

@@ -69,7 +69,11 @@ TEST_F (QuitDecision, AChangeOnTheSyncedSideCountsToo)
 
 TEST_F (QuitDecision, OnlyTheAnswer100KeepsTheEditorRunning)
 {
-    struct Case { int answer; bool quits; };
+    struct Case
+    {
+        int answer;
+        bool quits;
+    };
     for (auto c : { Case { 100, false }, Case { 0, true }, Case { 1, true }, Case { -1, true }, Case { 101, true } })
     {
         resetBoth();

@@ -106,16 +106,22 @@ TEST_F (OnScreen, TheConfirmationWindowReturnsWhatTheDialogClosesWith)
 
     alertDialog_Update confirmation;
     confirmation.setMode (DialogMode::confirmation);
-    EXPECT_EQ (runModally (confirmation, [&] (auto&) { confirmation.buttonClicked (&confirmation.getYesButton()); }, title), 100);
+    EXPECT_EQ (runModally (
+                   confirmation, [&] (auto&) { confirmation.buttonClicked (&confirmation.getYesButton()); }, title),
+               100);
     EXPECT_EQ (title, "Confirmation");
 
     alertDialog_Update question;
-    EXPECT_EQ (runModally (question, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title), 100)
+    EXPECT_EQ (runModally (
+                   question, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title),
+               100)
         << "closing the question's window keeps the editor open";
 
     alertDialog_Update reset;
     reset.setMode (DialogMode::confirmation);
-    EXPECT_EQ (runModally (reset, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title), 0);
+    EXPECT_EQ (runModally (
+                   reset, [] (juce::DocumentWindow& w) { w.closeButtonPressed(); }, title),
+               0);
 }
 
 TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
@@ -129,14 +135,16 @@ TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
     alertDialog_Update question (&frame);
     bool closedBeforeTheEnd = true;
 
-    const int result = runModally (question, [&] (juce::DocumentWindow& w) {
-        question.buttonClicked (&question.getYesButton());
-        w.closeButtonPressed(); // ignored while saving
-        for (int tick = 0; tick < 20; ++tick)
-            question.timerCallback();
-        closedBeforeTheEnd = question.getCloseResult().has_value();
-        vemo::post (&question, alertDialog_Update::saveEndedMessage);
-    }, title);
+    const int result = runModally (
+        question, [&] (juce::DocumentWindow& w) {
+            question.buttonClicked (&question.getYesButton());
+            w.closeButtonPressed(); // ignored while saving
+            for (int tick = 0; tick < 20; ++tick)
+                question.timerCallback();
+            closedBeforeTheEnd = question.getCloseResult().has_value();
+            vemo::post (&question, alertDialog_Update::saveEndedMessage);
+        },
+        title);
 
     EXPECT_FALSE (closedBeforeTheEnd) << "the display stays until the save has ended";
     EXPECT_EQ (result, 0);

@@ -23,8 +23,7 @@ TEST (BackupsCommand, ListsNewestFirstWithTheirTimes)
 
     std::ostringstream out, err;
     EXPECT_EQ (runBackups (folder, out, err), exitOk);
-    const auto expected = "2026-12-13 04:05:06  " + folder.getChildFile ("vemo-backup-2026-12-13_04-05-06.vemo").getFullPathName()
-                        + "\n2026-12-13 03:00:00  " + folder.getChildFile ("vemo-backup-2026-12-13_03-00-00.vemo").getFullPathName() + "\n";
+    const auto expected = "2026-12-13 04:05:06  " + folder.getChildFile ("vemo-backup-2026-12-13_04-05-06.vemo").getFullPathName() + "\n2026-12-13 03:00:00  " + folder.getChildFile ("vemo-backup-2026-12-13_03-00-00.vemo").getFullPathName() + "\n";
     EXPECT_EQ (out.str(), expected.toStdString());
     EXPECT_EQ (err.str(), "");
 

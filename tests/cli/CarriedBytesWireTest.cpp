@@ -85,7 +85,8 @@ TEST (CarriedBytesOnTheWire, ReceivedWriteHoldsExactlyTheCarriedBits)
         {
             const auto bits = mask[(size_t) i];
             // Whole bytes arrive whole, 7-bit data bytes arrive as 7 bits, the rest stays as it was.
-            const int expected = bits == 0xFF ? sent[(size_t) i] : bits == 0x7F ? (sent[(size_t) i] & 0x7F) : before[(size_t) i];
+            const int expected = bits == 0xFF ? sent[(size_t) i] : bits == 0x7F ? (sent[(size_t) i] & 0x7F)
+                                                                                : before[(size_t) i];
             ASSERT_EQ (received[(size_t) i], expected) << "offset " << i << ", carried bits " << (int) bits << ", round " << round;
         }
     }

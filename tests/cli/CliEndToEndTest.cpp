@@ -14,9 +14,9 @@
 #include <regex>
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -265,8 +265,7 @@ TEST_F (CliEndToEnd, AShortFileChangesOnlyItsOwnBytes)
     file ("short.vemo").replaceWithData (edited.data(), 10);
     auto written = run ({ "--simulate", "--sim-save", "held.vemo", "write", "short.vemo" });
     ASSERT_EQ (written.exitCode, exitOk) << written.err;
-    EXPECT_EQ (written.err, "vemo-cli: warning: '" + file ("short.vemo").getFullPathName()
-                                + "' holds only 10 of 39154 bytes; the rest keeps the Vemo's current settings\n");
+    EXPECT_EQ (written.err, "vemo-cli: warning: '" + file ("short.vemo").getFullPathName() + "' holds only 10 of 39154 bytes; the rest keeps the Vemo's current settings\n");
     auto expected = factory;
     std::copy (edited.begin() + 6, edited.begin() + 10, expected.begin() + 6);
     EXPECT_EQ (diffText (compareImages (expected, imageOf (file ("held.vemo")))), "");
@@ -301,7 +300,8 @@ TEST_F (CliEndToEnd, DiffListsOnlyWhatDiffers)
     for (auto expected : { "Scene 3, Pad 5: Note " + oldNote + " -> 50", juce::String ("Octave: 0 -> -1"),
                            juce::String ("Pad Velocity: Dynamic Curve 1 -> Dynamic Curve 2"), juce::String ("Swing: 0% -> 40%"),
                            juce::String ("Scene 3: Note Toggle Off -> On"), juce::String ("Current Scene: Scene 1 -> Scene 3") })
-        EXPECT_TRUE (lines.contains (expected)) << expected << "\n" << text.out;
+        EXPECT_TRUE (lines.contains (expected)) << expected << "\n"
+                                                << text.out;
     EXPECT_EQ (text.out, diffText (compareImages (factory, edited)));
     // One line a change, then the summary; the edit changes only what the Vemo uses.
     const auto count = (int) compareImages (factory, edited).size();
@@ -353,14 +353,10 @@ TEST_F (CliEndToEnd, ErrorsAreOneLineWithTheirOwnExitCode)
         const char* message;
     };
     const Case cases[] = {
-        { { "--simulate", "--sim-fault", "unplugged", "--timeout", "1", "read", "out.vemo" }, exitNoController,
-          "vemo-cli: no controller found: no Vemo on USB" },
-        { { "--simulate", "--sim-fault", "silent", "--timeout", "2", "read", "out.vemo" }, exitTimeOut,
-          "vemo-cli: time-out after 2 s during the read, after 0 of about 3455 messages (0%)" },
-        { { "--simulate", "--sim-fault", "drop-ack=200", "--timeout", "4", "write", "factory.vemo" }, exitTimeOut,
-          "vemo-cli: time-out after 4 s during the write, at message 199 of 3500 (5%)" },
-        { { "--simulate", "--sim-fault", "vanish-after=1000", "read", "out.vemo" }, exitControllerLost,
-          "vemo-cli: the Vemo was" },
+        { { "--simulate", "--sim-fault", "unplugged", "--timeout", "1", "read", "out.vemo" }, exitNoController, "vemo-cli: no controller found: no Vemo on USB" },
+        { { "--simulate", "--sim-fault", "silent", "--timeout", "2", "read", "out.vemo" }, exitTimeOut, "vemo-cli: time-out after 2 s during the read, after 0 of about 3455 messages (0%)" },
+        { { "--simulate", "--sim-fault", "drop-ack=200", "--timeout", "4", "write", "factory.vemo" }, exitTimeOut, "vemo-cli: time-out after 4 s during the write, at message 199 of 3500 (5%)" },
+        { { "--simulate", "--sim-fault", "vanish-after=1000", "read", "out.vemo" }, exitControllerLost, "vemo-cli: the Vemo was" },
         { { "--simulate", "write", "bad.vemo" }, exitBadFile, "not a Vemo configuration (it does not start with F0 00 20 54 30 F7)" },
         { { "--simulate", "write", "long.vemo" }, exitBadFile, "longer than a Vemo configuration (39154 bytes)" },
         { { "show", "missing.vemo" }, exitBadFile, "missing.vemo': no such file" },
@@ -583,8 +579,7 @@ TEST_F (CliEndToEnd, WriteChecksWhatItWroteByReadingItBack)
     EXPECT_EQ (garbled.out, "");
     const auto lines = linesOf (garbled.err);
     ASSERT_EQ (lines.size(), 2) << garbled.err;
-    EXPECT_EQ (lines[0], "vemo-cli: verification failed: read back after the write, the Vemo differs from '" + file ("factory.vemo").getFullPathName()
-                             + "' in 1 value it uses (written -> read back):");
+    EXPECT_EQ (lines[0], "vemo-cli: verification failed: read back after the write, the Vemo differs from '" + file ("factory.vemo").getFullPathName() + "' in 1 value it uses (written -> read back):");
     EXPECT_TRUE (lines[1].startsWith ("  Dynamic Curve 1: 1 entry differs (at 254): ")) << lines[1];
 
     // Without the check the same fault goes unnoticed.
@@ -650,7 +645,8 @@ TEST_F (CliEndToEnd, ReadSavesAsTheEditorDoes)
     ASSERT_EQ (linked.exitCode, exitOk) << linked.err;
     EXPECT_TRUE (file ("link.vemo").isSymbolicLink());
     EXPECT_EQ (bytesOf (target), bytesOf (file ("factory.vemo")));
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_EQ (st.st_mode & 0777, 0640u);
 
@@ -662,15 +658,13 @@ TEST_F (CliEndToEnd, ReadSavesAsTheEditorDoes)
 
     // A read-only file, for a user who may not write it, is refused before the read begins.
     file ("read-only.vemo").replaceWithText ("keep me");
-    ASSERT_EQ (std::system (("chmod 444 " + shellQuoted (file ("read-only.vemo").getFullPathName()) + " && chmod 755 "
-                             + shellQuoted (root.getFullPathName()) + " " + shellQuoted (folder.getFullPathName()))
+    ASSERT_EQ (std::system (("chmod 444 " + shellQuoted (file ("read-only.vemo").getFullPathName()) + " && chmod 755 " + shellQuoted (root.getFullPathName()) + " " + shellQuoted (folder.getFullPathName()))
                                 .toRawUTF8()),
                0);
     const auto asNobody = ::geteuid() == 0 ? juce::String ("setpriv --reuid=65534 --regid=65534 --clear-groups ") : juce::String();
     const auto refused = run ({ "--simulate", "--trace", "read", "read-only.vemo" }, asNobody);
     EXPECT_EQ (refused.exitCode, exitCannotWrite) << refused.err;
-    EXPECT_EQ (refused.err, "vemo-cli: cannot write '" + file ("read-only.vemo").getFullPathName() + "': "
-                                + juce::String (std::strerror (EACCES)).toLowerCase() + "\n");
+    EXPECT_EQ (refused.err, "vemo-cli: cannot write '" + file ("read-only.vemo").getFullPathName() + "': " + juce::String (std::strerror (EACCES)).toLowerCase() + "\n");
     EXPECT_EQ (file ("read-only.vemo").loadFileAsString(), "keep me");
 }
 

@@ -93,7 +93,8 @@ TEST (ParserRobustness, RandomBytesStayInBounds)
         {
             // Mostly protocol-like bytes so the deep paths are reached; now and then anything.
             const auto pick = rng() % 16;
-            b.push_back ((std::uint8_t) (pick == 0 ? rng() % 256 : pick < 4 ? (0x30 | (rng() % 2 == 0 ? 0 : 0x29)) : rng() % 128));
+            b.push_back ((std::uint8_t) (pick == 0 ? rng() % 256 : pick < 4 ? (0x30 | (rng() % 2 == 0 ? 0 : 0x29))
+                                                                            : rng() % 128));
         }
         if (rng() % 4 == 0)
             b.push_back (0xF7);

@@ -56,14 +56,16 @@ struct MatchCase
     std::vector<const char*> outputs;
     bool firmwareUpdate;
     bool siblingSeenBefore;
-    std::vector<int> openInputs;   // indexes of the inputs open after the scan
+    std::vector<int> openInputs; // indexes of the inputs open after the scan
     int deviceInputIndex;
-    int outputIndex;               // the controller's output, -1: device lost
+    int outputIndex; // the controller's output, -1: device lost
     bool bootMode;
     bool siblingSeen;
 };
 
-class PortMatching : public PortsFixture, public ::testing::WithParamInterface<MatchCase> {};
+class PortMatching : public PortsFixture
+    , public ::testing::WithParamInterface<MatchCase>
+{};
 
 TEST_P (PortMatching, OpensTheControllersPorts)
 {
@@ -101,21 +103,8 @@ TEST_P (PortMatching, OpensTheControllersPorts)
     EXPECT_EQ (ports.siblingSeen, c.siblingSeen);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, PortMatching, ::testing::Values (
-    MatchCase { "normal controller", { "Vemo" }, { "Vemo" }, false, false, { 0 }, 0, 0, false, false },
-    MatchCase { "every input from the first match on", { "Alpha", "Vemo", "Beta" }, { "Alpha", "Vemo MIDI 1" }, false, false, { 1, 2 }, 2, 1, false, false },
-    MatchCase { "boot loader outside an update", { "boot_Vemo MIDI 1" }, { "boot_Vemo MIDI 1" }, false, false, { 0 }, 0, 0, true, false },
-    MatchCase { "lower-case vemo is a sibling", { "vemo" }, { "vemo" }, false, false, { 0 }, 0, 0, false, true },
-    MatchCase { "a sibling already handled", {}, { "vemo" }, false, true, {}, 0, -1, false, true },
-    MatchCase { "sibling model", { "KDot A" }, { "Synth", "KDot A" }, false, false, { 0 }, 0, 1, false, true },
-    MatchCase { "Kdot input only outside an update", { "Kdot" }, { "Kdot" }, true, false, {}, 0, 0, false, false },
-    MatchCase { "first matching output wins", {}, { "Synth", "Kdot", "Vemo" }, false, false, {}, 0, 1, false, true },
-    MatchCase { "update: Vemo ports are not the boot loader", { "Vemo", "boot_Vemo" }, { "Vemo", "boot_Vemo MIDI" }, true, false, { 1 }, 1, 1, false, false },
-    MatchCase { "update: sibling boot loader", { "boot_KDot" }, { "boot_KDot" }, true, false, { 0 }, 0, 0, false, false },
-    MatchCase { "names are case-sensitive", { "VEMO", "my vemo" }, { "VEMO", "my vemo" }, false, false, {}, 0, -1, false, false },
-    MatchCase { "contains Vemo anywhere", { "USB Vemo Port" }, { "USB Vemo Port" }, false, false, { 0 }, 0, 0, false, false },
-    MatchCase { "no controller", { "Alpha" }, { "Alpha" }, false, false, {}, 0, -1, false, false }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+INSTANTIATE_TEST_SUITE_P (Table, PortMatching, ::testing::Values (MatchCase { "normal controller", { "Vemo" }, { "Vemo" }, false, false, { 0 }, 0, 0, false, false }, MatchCase { "every input from the first match on", { "Alpha", "Vemo", "Beta" }, { "Alpha", "Vemo MIDI 1" }, false, false, { 1, 2 }, 2, 1, false, false }, MatchCase { "boot loader outside an update", { "boot_Vemo MIDI 1" }, { "boot_Vemo MIDI 1" }, false, false, { 0 }, 0, 0, true, false }, MatchCase { "lower-case vemo is a sibling", { "vemo" }, { "vemo" }, false, false, { 0 }, 0, 0, false, true }, MatchCase { "a sibling already handled", {}, { "vemo" }, false, true, {}, 0, -1, false, true }, MatchCase { "sibling model", { "KDot A" }, { "Synth", "KDot A" }, false, false, { 0 }, 0, 1, false, true }, MatchCase { "Kdot input only outside an update", { "Kdot" }, { "Kdot" }, true, false, {}, 0, 0, false, false }, MatchCase { "first matching output wins", {}, { "Synth", "Kdot", "Vemo" }, false, false, {}, 0, 1, false, true }, MatchCase { "update: Vemo ports are not the boot loader", { "Vemo", "boot_Vemo" }, { "Vemo", "boot_Vemo MIDI" }, true, false, { 1 }, 1, 1, false, false }, MatchCase { "update: sibling boot loader", { "boot_KDot" }, { "boot_KDot" }, true, false, { 0 }, 0, 0, false, false }, MatchCase { "names are case-sensitive", { "VEMO", "my vemo" }, { "VEMO", "my vemo" }, false, false, {}, 0, -1, false, false }, MatchCase { "contains Vemo anywhere", { "USB Vemo Port" }, { "USB Vemo Port" }, false, false, { 0 }, 0, 0, false, false }, MatchCase { "no controller", { "Alpha" }, { "Alpha" }, false, false, {}, 0, -1, false, false }),
+                          [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST_F (PortsFixture, UnchangedListsReopenNothing)
 {
@@ -338,7 +327,9 @@ struct UsbCase
     bool present;
 };
 
-class UsbPresenceCheck : public PortsFixture, public ::testing::WithParamInterface<UsbCase> {};
+class UsbPresenceCheck : public PortsFixture
+    , public ::testing::WithParamInterface<UsbCase>
+{};
 
 TEST_P (UsbPresenceCheck, LooksForTheFourProductIdentifiers)
 {
@@ -348,15 +339,7 @@ TEST_P (UsbPresenceCheck, LooksForTheFourProductIdentifiers)
     EXPECT_EQ (ports.usbDeviceList(), juce::String (GetParam().paths));
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, UsbPresenceCheck, ::testing::Values (
-    UsbCase { "", false },
-    UsbCase { "usb#vid_1234&pid_0036#1-2", true },
-    UsbCase { "usb#vid_1d6b&pid_0002#usb1\nusb#vid_1234&pid_0037#1-1", true },
-    UsbCase { "\\\\?\\usb#vid_1234&pid_5003#5&1a&0&2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", true },
-    UsbCase { "usb#vid_1234&pid_5004#3-1", true },
-    UsbCase { "usb#vid_1234&pid_00361#1-2", false },
-    UsbCase { "usb#vid_1234&PID_0036#1-2", false },
-    UsbCase { "usb#vid_1234&pid_0038#1-2", false }));
+INSTANTIATE_TEST_SUITE_P (Table, UsbPresenceCheck, ::testing::Values (UsbCase { "", false }, UsbCase { "usb#vid_1234&pid_0036#1-2", true }, UsbCase { "usb#vid_1d6b&pid_0002#usb1\nusb#vid_1234&pid_0037#1-1", true }, UsbCase { "\\\\?\\usb#vid_1234&pid_5003#5&1a&0&2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", true }, UsbCase { "usb#vid_1234&pid_5004#3-1", true }, UsbCase { "usb#vid_1234&pid_00361#1-2", false }, UsbCase { "usb#vid_1234&PID_0036#1-2", false }, UsbCase { "usb#vid_1234&pid_0038#1-2", false }));
 } // namespace
 
 TEST_F (PortsFixture, OutputsEmptyingAfterTheKnownNamesWereClearedIsADeviceLoss)

@@ -23,7 +23,8 @@ struct ApplyCase
     std::vector<Expect> changes; // every byte of ConfigImage that changes, and nothing else
 };
 
-class ParameterApply : public ::testing::TestWithParam<ApplyCase> {};
+class ParameterApply : public ::testing::TestWithParam<ApplyCase>
+{};
 
 TEST_P (ParameterApply, StoresExactlyTheseBytes)
 {
@@ -44,76 +45,8 @@ TEST_P (ParameterApply, StoresExactlyTheseBytes)
     EXPECT_EQ (synced, freshImage());
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ParameterApply, ::testing::Values (
-    ApplyCase { "channel 5 is index 4", "F0 00 20 54 30 00 01 05 F7", ReceivedKind::parameter, { { 8, 4 } } },
-    ApplyCase { "octave 36 is index 3", "F0 00 20 54 30 00 02 24 F7", ReceivedKind::parameter, { { 9, 3 } } },
-    ApplyCase { "octave 40 rounds down", "F0 00 20 54 30 00 02 28 F7", ReceivedKind::parameter, { { 9, 3 } } },
-    ApplyCase { "transpose", "F0 00 20 54 30 00 03 0C F7", ReceivedKind::parameter, { { 10, 12 } } },
-    ApplyCase { "velocity mode", "F0 00 20 54 30 00 07 02 F7", ReceivedKind::parameter, { { 11, 2 } } },
-    ApplyCase { "current scene 3 is index 2", "F0 00 20 54 30 00 08 03 F7", ReceivedKind::parameter, { { 39145, 2 } } },
-    ApplyCase { "pad bank", "F0 00 20 54 30 00 09 02 F7", ReceivedKind::parameter, { { 39146, 2 } } },
-    ApplyCase { "encoder bank", "F0 00 20 54 30 00 0A 01 F7", ReceivedKind::parameter, { { 39147, 1 } } },
-    ApplyCase { "tempo high", "F0 00 20 54 30 00 0D 01 F7", ReceivedKind::parameter, { { 278, 1 } } },
-    ApplyCase { "tempo low", "F0 00 20 54 30 00 0E 70 F7", ReceivedKind::parameter, { { 279, 0x70 } } },
-    ApplyCase { "swing 70 is index 2", "F0 00 20 54 30 00 10 46 F7", ReceivedKind::parameter, { { 282, 2 } } },
-    ApplyCase { "swing 99 is index 5", "F0 00 20 54 30 00 10 63 F7", ReceivedKind::parameter, { { 282, 5 } } },
-    ApplyCase { "swing 55 stays 55", "F0 00 20 54 30 00 10 37 F7", ReceivedKind::parameter, { { 282, 55 } } },
-    ApplyCase { "gate", "F0 00 20 54 30 00 11 32 F7", ReceivedKind::parameter, { { 281, 50 } } },
-    ApplyCase { "fixed velocity 3", "F0 00 20 54 30 00 15 7F F7", ReceivedKind::parameter, { { 18, 127 } } },
-    ApplyCase { "table 0 pad 0", "F0 00 20 54 30 00 16 01 02 03 04 F7", ReceivedKind::parameter, { { 20, 1 }, { 21, 2 }, { 22, 3 }, { 23, 4 } } },
-    ApplyCase { "table 3 pad 15", "F0 00 20 54 30 00 55 7F 7E 7D 7C F7", ReceivedKind::parameter, { { 272, 0x7F }, { 273, 0x7E }, { 274, 0x7D }, { 275, 0x7C } } },
-    ApplyCase { "retrigger", "F0 00 20 54 30 00 56 0A F7", ReceivedKind::parameter, { { 19, 10 } } },
-    ApplyCase { "repeat mode", "F0 00 20 54 30 00 57 01 F7", ReceivedKind::parameter, { { 283, 1 } } },
-    ApplyCase { "pedal record, type first", "F0 00 20 54 30 00 70 07 02 16 15 18 19 17 00 F7", ReceivedKind::parameter,
-                { { 39144, 2 }, { 39138, 0x16 }, { 39137, 0x15 }, { 39140, 0x18 }, { 39141, 0x19 }, { 39139, 0x17 } } },
-    ApplyCase { "sub-command 88 changes nothing", "F0 00 20 54 30 00 58 05 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "sub-command 0 changes nothing", "F0 00 20 54 30 00 00 05 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "114 is never received", "F0 00 20 54 30 00 72 01 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "a four-byte sub-command cut short", "F0 00 20 54 30 00 16 01 02 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "a pedal record cut short", "F0 00 20 54 30 00 70 07 02 16 15 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "a parameter without its value", "F0 00 20 54 30 00 01 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "missing F7 is tolerated", "F0 00 20 54 30 00 01 05", ReceivedKind::parameter, { { 8, 4 } } },
-    ApplyCase { "a status byte ends the message", "F0 00 20 54 30 00 16 01 90 03 04 F7", ReceivedKind::parameter, {} },
-    ApplyCase { "scene 1 pad control 1 type 1", "F0 00 20 54 30 01 01 07 01 33 22 00 00 00 44 F7", ReceivedKind::sceneRecord,
-                { { 1404 + 12, 1 }, { 1404 + 3, 0x33 }, { 1404 + 2, 0x22 }, { 1404 + 4, 0x44 } } },
-    ApplyCase { "scene 48 pad control 48 type 3", "F0 00 20 54 30 30 30 07 03 0B 0A 00 00 00 00 F7", ReceivedKind::sceneRecord,
-                { { 1404 + 786 * 47 + 13 * 47 + 12, 3 }, { 1404 + 786 * 47 + 13 * 47 + 11, 0x0B }, { 1404 + 786 * 47 + 13 * 47 + 10, 0x0A } } },
-    ApplyCase { "unknown type stores only the type", "F0 00 20 54 30 02 01 07 09 33 22 11 11 11 44 F7", ReceivedKind::sceneRecord,
-                { { 1404 + 786 + 12, 9 } } },
-    ApplyCase { "encoder wire type 6 is type 2", "F0 00 20 54 30 01 31 03 06 55 66 F7", ReceivedKind::sceneRecord,
-                { { 1404 + 624 + 8, 2 }, { 1404 + 624 + 5, 0x55 }, { 1404 + 624 + 4, 0x66 } } },
-    ApplyCase { "last encoder of the last scene", "F0 00 20 54 30 30 42 03 04 01 02 F7", ReceivedKind::sceneRecord,
-                { { 1404 + 786 * 47 + 624 + 9 * 17 + 8, 0 }, { 1404 + 786 * 47 + 624 + 9 * 17 + 1, 1 }, { 1404 + 786 * 47 + 624 + 9 * 17 + 0, 2 } } },
-    ApplyCase { "scene byte 66", "F0 00 20 54 30 05 43 01 21 F7", ReceivedKind::sceneRecord, { { 1308 + 4, 0x21 } } },
-    ApplyCase { "scene byte 67", "F0 00 20 54 30 30 44 01 22 F7", ReceivedKind::sceneRecord, { { 1356 + 47, 0x22 } } },
-    ApplyCase { "control 68 in a scene message is not the pedal", "F0 00 20 54 30 01 45 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} },
-    ApplyCase { "control number 0 (byte 6 = 0)", "F0 00 20 54 30 01 00 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} },
-    ApplyCase { "control 127", "F0 00 20 54 30 01 7F 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} },
-    ApplyCase { "a pad record cut short", "F0 00 20 54 30 01 01 07 01 33 22 00 F7", ReceivedKind::sceneRecord, {} },
-    ApplyCase { "scene 49 is not a scene", "F0 00 20 54 30 31 01 07 01 33 22 00 00 00 44 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "curve part with count 0", "F0 00 20 54 30 64 00 00 F7", ReceivedKind::curveData, {} },
-    ApplyCase { "curve part outside the table", "F0 00 20 54 30 64 40 04 01 01 01 01 F7", ReceivedKind::curveData, {} },
-    ApplyCase { "curve count past entry 0", "F0 00 20 54 30 64 7F 7F 01 F7", ReceivedKind::curveData, {} },
-    ApplyCase { "curve part 1 count 2", "F0 00 20 54 30 66 01 02 0A 0B F7", ReceivedKind::curveData,
-                { { 284 + 512 + 253, 0x0A }, { 284 + 512 + 252, 0x0B } } },
-    ApplyCase { "part 8 of count 2 still lies inside the table", "F0 00 20 54 30 64 08 02 01 02 F7", ReceivedKind::curveData,
-                { { 284 + 239, 1 }, { 284 + 238, 2 } } },
-    ApplyCase { "curve data shorter than its count", "F0 00 20 54 30 64 00 04 01 02 F7", ReceivedKind::curveData, {} },
-    ApplyCase { "acknowledgement", "F0 00 20 54 30 7C 02 24 F7", ReceivedKind::acknowledgement, {} },
-    ApplyCase { "7A is ignored", "F0 00 20 54 30 7A 01 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "end of dump", "F0 00 20 54 30 7F F7", ReceivedKind::endOfDump, {} },
-    ApplyCase { "store command echoed back", "F0 00 20 54 30 31 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "pad report", "F0 00 20 54 02 02 05 06 40 F7", ReceivedKind::padReport, {} },
-    ApplyCase { "short pad report", "F0 00 20 54 02 02 05 06 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "monitor echo", "F0 00 20 54 02 01 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "control report", "F0 00 20 54 29 08 F7", ReceivedKind::controlReport, {} },
-    ApplyCase { "firmware version", "F0 00 20 54 29 01 01 0B F7", ReceivedKind::firmwareReply, {} },
-    ApplyCase { "29 04 is nothing", "F0 00 20 54 29 04 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "another maker", "F0 00 20 55 30 00 01 05 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "universal real time", "F0 7F 7F 04 01 00 40 F7", ReceivedKind::ignored, {} },
-    ApplyCase { "a note", "90 40 7F", ReceivedKind::ignored, {} },
-    ApplyCase { "header only", "F0 00 20 54 30", ReceivedKind::ignored, {} }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+INSTANTIATE_TEST_SUITE_P (Table, ParameterApply, ::testing::Values (ApplyCase { "channel 5 is index 4", "F0 00 20 54 30 00 01 05 F7", ReceivedKind::parameter, { { 8, 4 } } }, ApplyCase { "octave 36 is index 3", "F0 00 20 54 30 00 02 24 F7", ReceivedKind::parameter, { { 9, 3 } } }, ApplyCase { "octave 40 rounds down", "F0 00 20 54 30 00 02 28 F7", ReceivedKind::parameter, { { 9, 3 } } }, ApplyCase { "transpose", "F0 00 20 54 30 00 03 0C F7", ReceivedKind::parameter, { { 10, 12 } } }, ApplyCase { "velocity mode", "F0 00 20 54 30 00 07 02 F7", ReceivedKind::parameter, { { 11, 2 } } }, ApplyCase { "current scene 3 is index 2", "F0 00 20 54 30 00 08 03 F7", ReceivedKind::parameter, { { 39145, 2 } } }, ApplyCase { "pad bank", "F0 00 20 54 30 00 09 02 F7", ReceivedKind::parameter, { { 39146, 2 } } }, ApplyCase { "encoder bank", "F0 00 20 54 30 00 0A 01 F7", ReceivedKind::parameter, { { 39147, 1 } } }, ApplyCase { "tempo high", "F0 00 20 54 30 00 0D 01 F7", ReceivedKind::parameter, { { 278, 1 } } }, ApplyCase { "tempo low", "F0 00 20 54 30 00 0E 70 F7", ReceivedKind::parameter, { { 279, 0x70 } } }, ApplyCase { "swing 70 is index 2", "F0 00 20 54 30 00 10 46 F7", ReceivedKind::parameter, { { 282, 2 } } }, ApplyCase { "swing 99 is index 5", "F0 00 20 54 30 00 10 63 F7", ReceivedKind::parameter, { { 282, 5 } } }, ApplyCase { "swing 55 stays 55", "F0 00 20 54 30 00 10 37 F7", ReceivedKind::parameter, { { 282, 55 } } }, ApplyCase { "gate", "F0 00 20 54 30 00 11 32 F7", ReceivedKind::parameter, { { 281, 50 } } }, ApplyCase { "fixed velocity 3", "F0 00 20 54 30 00 15 7F F7", ReceivedKind::parameter, { { 18, 127 } } }, ApplyCase { "table 0 pad 0", "F0 00 20 54 30 00 16 01 02 03 04 F7", ReceivedKind::parameter, { { 20, 1 }, { 21, 2 }, { 22, 3 }, { 23, 4 } } }, ApplyCase { "table 3 pad 15", "F0 00 20 54 30 00 55 7F 7E 7D 7C F7", ReceivedKind::parameter, { { 272, 0x7F }, { 273, 0x7E }, { 274, 0x7D }, { 275, 0x7C } } }, ApplyCase { "retrigger", "F0 00 20 54 30 00 56 0A F7", ReceivedKind::parameter, { { 19, 10 } } }, ApplyCase { "repeat mode", "F0 00 20 54 30 00 57 01 F7", ReceivedKind::parameter, { { 283, 1 } } }, ApplyCase { "pedal record, type first", "F0 00 20 54 30 00 70 07 02 16 15 18 19 17 00 F7", ReceivedKind::parameter, { { 39144, 2 }, { 39138, 0x16 }, { 39137, 0x15 }, { 39140, 0x18 }, { 39141, 0x19 }, { 39139, 0x17 } } }, ApplyCase { "sub-command 88 changes nothing", "F0 00 20 54 30 00 58 05 F7", ReceivedKind::parameter, {} }, ApplyCase { "sub-command 0 changes nothing", "F0 00 20 54 30 00 00 05 F7", ReceivedKind::parameter, {} }, ApplyCase { "114 is never received", "F0 00 20 54 30 00 72 01 F7", ReceivedKind::parameter, {} }, ApplyCase { "a four-byte sub-command cut short", "F0 00 20 54 30 00 16 01 02 F7", ReceivedKind::parameter, {} }, ApplyCase { "a pedal record cut short", "F0 00 20 54 30 00 70 07 02 16 15 F7", ReceivedKind::parameter, {} }, ApplyCase { "a parameter without its value", "F0 00 20 54 30 00 01 F7", ReceivedKind::parameter, {} }, ApplyCase { "missing F7 is tolerated", "F0 00 20 54 30 00 01 05", ReceivedKind::parameter, { { 8, 4 } } }, ApplyCase { "a status byte ends the message", "F0 00 20 54 30 00 16 01 90 03 04 F7", ReceivedKind::parameter, {} }, ApplyCase { "scene 1 pad control 1 type 1", "F0 00 20 54 30 01 01 07 01 33 22 00 00 00 44 F7", ReceivedKind::sceneRecord, { { 1404 + 12, 1 }, { 1404 + 3, 0x33 }, { 1404 + 2, 0x22 }, { 1404 + 4, 0x44 } } }, ApplyCase { "scene 48 pad control 48 type 3", "F0 00 20 54 30 30 30 07 03 0B 0A 00 00 00 00 F7", ReceivedKind::sceneRecord, { { 1404 + 786 * 47 + 13 * 47 + 12, 3 }, { 1404 + 786 * 47 + 13 * 47 + 11, 0x0B }, { 1404 + 786 * 47 + 13 * 47 + 10, 0x0A } } }, ApplyCase { "unknown type stores only the type", "F0 00 20 54 30 02 01 07 09 33 22 11 11 11 44 F7", ReceivedKind::sceneRecord, { { 1404 + 786 + 12, 9 } } }, ApplyCase { "encoder wire type 6 is type 2", "F0 00 20 54 30 01 31 03 06 55 66 F7", ReceivedKind::sceneRecord, { { 1404 + 624 + 8, 2 }, { 1404 + 624 + 5, 0x55 }, { 1404 + 624 + 4, 0x66 } } }, ApplyCase { "last encoder of the last scene", "F0 00 20 54 30 30 42 03 04 01 02 F7", ReceivedKind::sceneRecord, { { 1404 + 786 * 47 + 624 + 9 * 17 + 8, 0 }, { 1404 + 786 * 47 + 624 + 9 * 17 + 1, 1 }, { 1404 + 786 * 47 + 624 + 9 * 17 + 0, 2 } } }, ApplyCase { "scene byte 66", "F0 00 20 54 30 05 43 01 21 F7", ReceivedKind::sceneRecord, { { 1308 + 4, 0x21 } } }, ApplyCase { "scene byte 67", "F0 00 20 54 30 30 44 01 22 F7", ReceivedKind::sceneRecord, { { 1356 + 47, 0x22 } } }, ApplyCase { "control 68 in a scene message is not the pedal", "F0 00 20 54 30 01 45 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} }, ApplyCase { "control number 0 (byte 6 = 0)", "F0 00 20 54 30 01 00 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} }, ApplyCase { "control 127", "F0 00 20 54 30 01 7F 07 01 01 01 01 01 01 01 F7", ReceivedKind::sceneRecord, {} }, ApplyCase { "a pad record cut short", "F0 00 20 54 30 01 01 07 01 33 22 00 F7", ReceivedKind::sceneRecord, {} }, ApplyCase { "scene 49 is not a scene", "F0 00 20 54 30 31 01 07 01 33 22 00 00 00 44 F7", ReceivedKind::ignored, {} }, ApplyCase { "curve part with count 0", "F0 00 20 54 30 64 00 00 F7", ReceivedKind::curveData, {} }, ApplyCase { "curve part outside the table", "F0 00 20 54 30 64 40 04 01 01 01 01 F7", ReceivedKind::curveData, {} }, ApplyCase { "curve count past entry 0", "F0 00 20 54 30 64 7F 7F 01 F7", ReceivedKind::curveData, {} }, ApplyCase { "curve part 1 count 2", "F0 00 20 54 30 66 01 02 0A 0B F7", ReceivedKind::curveData, { { 284 + 512 + 253, 0x0A }, { 284 + 512 + 252, 0x0B } } }, ApplyCase { "part 8 of count 2 still lies inside the table", "F0 00 20 54 30 64 08 02 01 02 F7", ReceivedKind::curveData, { { 284 + 239, 1 }, { 284 + 238, 2 } } }, ApplyCase { "curve data shorter than its count", "F0 00 20 54 30 64 00 04 01 02 F7", ReceivedKind::curveData, {} }, ApplyCase { "acknowledgement", "F0 00 20 54 30 7C 02 24 F7", ReceivedKind::acknowledgement, {} }, ApplyCase { "7A is ignored", "F0 00 20 54 30 7A 01 F7", ReceivedKind::ignored, {} }, ApplyCase { "end of dump", "F0 00 20 54 30 7F F7", ReceivedKind::endOfDump, {} }, ApplyCase { "store command echoed back", "F0 00 20 54 30 31 F7", ReceivedKind::ignored, {} }, ApplyCase { "pad report", "F0 00 20 54 02 02 05 06 40 F7", ReceivedKind::padReport, {} }, ApplyCase { "short pad report", "F0 00 20 54 02 02 05 06 F7", ReceivedKind::ignored, {} }, ApplyCase { "monitor echo", "F0 00 20 54 02 01 F7", ReceivedKind::ignored, {} }, ApplyCase { "control report", "F0 00 20 54 29 08 F7", ReceivedKind::controlReport, {} }, ApplyCase { "firmware version", "F0 00 20 54 29 01 01 0B F7", ReceivedKind::firmwareReply, {} }, ApplyCase { "29 04 is nothing", "F0 00 20 54 29 04 F7", ReceivedKind::ignored, {} }, ApplyCase { "another maker", "F0 00 20 55 30 00 01 05 F7", ReceivedKind::ignored, {} }, ApplyCase { "universal real time", "F0 7F 7F 04 01 00 40 F7", ReceivedKind::ignored, {} }, ApplyCase { "a note", "90 40 7F", ReceivedKind::ignored, {} }, ApplyCase { "header only", "F0 00 20 54 30", ReceivedKind::ignored, {} }),
+                          [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 Received apply (const std::string& message, ImageBytes& config, ImageBytes& synced, CurrentSceneBuffer& buffer)
 {

@@ -24,7 +24,8 @@ struct ParameterCase
     const char* expected; // empty: nothing to send
 };
 
-class ParameterBuild : public ::testing::TestWithParam<ParameterCase> {};
+class ParameterBuild : public ::testing::TestWithParam<ParameterCase>
+{};
 
 TEST_P (ParameterBuild, SendsTheFieldWithItsWireEncoding)
 {
@@ -34,46 +35,8 @@ TEST_P (ParameterBuild, SendsTheFieldWithItsWireEncoding)
     EXPECT_EQ (toHex (buildParameterMessage (image, GetParam().subCommand)), toHex (hex (GetParam().expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, ParameterBuild, ::testing::Values (
-    ParameterCase { "octave index 3 is 36 semitones", { { 9, 3 } }, 2, "F0 00 20 54 30 00 02 24 F7" },
-    ParameterCase { "channel index 0 is channel 1", { { 8, 0 } }, 1, "F0 00 20 54 30 00 01 01 F7" },
-    ParameterCase { "channel index 15", { { 8, 15 } }, 1, "F0 00 20 54 30 00 01 10 F7" },
-    ParameterCase { "transpose", { { 10, 24 } }, 3, "F0 00 20 54 30 00 03 18 F7" },
-    ParameterCase { "program", { { 12, 0x41 } }, 4, "F0 00 20 54 30 00 04 41 F7" },
-    ParameterCase { "offset 13", { { 13, 7 } }, 5, "F0 00 20 54 30 00 05 07 F7" },
-    ParameterCase { "offset 14", { { 14, 9 } }, 6, "F0 00 20 54 30 00 06 09 F7" },
-    ParameterCase { "velocity mode", { { 11, 6 } }, 7, "F0 00 20 54 30 00 07 06 F7" },
-    ParameterCase { "current scene 4 goes as 5", { { 39145, 4 } }, 8, "F0 00 20 54 30 00 08 05 F7" },
-    ParameterCase { "pad bank", { { 39146, 2 } }, 9, "F0 00 20 54 30 00 09 02 F7" },
-    ParameterCase { "encoder bank", { { 39147, 1 } }, 10, "F0 00 20 54 30 00 0A 01 F7" },
-    ParameterCase { "repeat on", { { 276, 1 } }, 11, "F0 00 20 54 30 00 0B 01 F7" },
-    ParameterCase { "repeat clock", { { 277, 1 } }, 12, "F0 00 20 54 30 00 0C 01 F7" },
-    ParameterCase { "tempo 300 high byte", { { 278, 2 }, { 279, 44 } }, 13, "F0 00 20 54 30 00 0D 02 F7" },
-    ParameterCase { "tempo 300 low byte", { { 278, 2 }, { 279, 44 } }, 14, "F0 00 20 54 30 00 0E 2C F7" },
-    ParameterCase { "time division", { { 280, 7 } }, 15, "F0 00 20 54 30 00 0F 07 F7" },
-    ParameterCase { "swing index 5 is 99", { { 282, 5 } }, 16, "F0 00 20 54 30 00 10 63 F7" },
-    ParameterCase { "swing index 0 is 50", { { 282, 0 } }, 16, "F0 00 20 54 30 00 10 32 F7" },
-    ParameterCase { "gate", { { 281, 99 } }, 17, "F0 00 20 54 30 00 11 63 F7" },
-    ParameterCase { "aftertouch delay", { { 15, 100 } }, 18, "F0 00 20 54 30 00 12 64 F7" },
-    ParameterCase { "fixed velocity 1", { { 16, 127 } }, 19, "F0 00 20 54 30 00 13 7F F7" },
-    ParameterCase { "fixed velocity 2", { { 17, 1 } }, 20, "F0 00 20 54 30 00 14 01 F7" },
-    ParameterCase { "fixed velocity 3", { { 18, 64 } }, 21, "F0 00 20 54 30 00 15 40 F7" },
-    ParameterCase { "table 0 pad 0", { { 20, 1 }, { 21, 2 }, { 22, 3 }, { 23, 4 } }, 22, "F0 00 20 54 30 00 16 01 02 03 04 F7" },
-    ParameterCase { "table 1 pad 5", { { 84 + 20, 0x11 }, { 84 + 23, 0x22 } }, 43, "F0 00 20 54 30 00 2B 11 00 00 22 F7" },
-    ParameterCase { "table 2 pad 15", { { 148 + 60, 5 }, { 148 + 63, 6 } }, 69, "F0 00 20 54 30 00 45 05 00 00 06 F7" },
-    ParameterCase { "table 3 pad 15", { { 272, 0x7F }, { 275, 0x01 } }, 85, "F0 00 20 54 30 00 55 7F 00 00 01 F7" },
-    ParameterCase { "retrigger time", { { 19, 10 } }, 86, "F0 00 20 54 30 00 56 0A F7" },
-    ParameterCase { "repeat mode", { { 283, 1 } }, 87, "F0 00 20 54 30 00 57 01 F7" },
-    ParameterCase { "pedal record type 1", { { 39135, 9 }, { 39134, 8 }, { 39136, 3 }, { 39144, 1 } }, 112,
-                    "F0 00 20 54 30 00 70 07 01 09 08 00 00 00 03 F7" },
-    ParameterCase { "a byte above 127 cannot break the framing", { { 10, 0x85 } }, 3, "F0 00 20 54 30 00 03 05 F7" },
-    ParameterCase { "sub-command 0 is not sent", {}, 0, "" },
-    ParameterCase { "88..111 are never sent", {}, 88, "" },
-    ParameterCase { "111", {}, 111, "" },
-    ParameterCase { "113 is received only", {}, 113, "" },
-    ParameterCase { "114 needs a value from the page", {}, 114, "" },
-    ParameterCase { "negative", {}, -1, "" }),
-    [] (const auto& info) { return "case" + std::to_string (info.index); });
+INSTANTIATE_TEST_SUITE_P (Table, ParameterBuild, ::testing::Values (ParameterCase { "octave index 3 is 36 semitones", { { 9, 3 } }, 2, "F0 00 20 54 30 00 02 24 F7" }, ParameterCase { "channel index 0 is channel 1", { { 8, 0 } }, 1, "F0 00 20 54 30 00 01 01 F7" }, ParameterCase { "channel index 15", { { 8, 15 } }, 1, "F0 00 20 54 30 00 01 10 F7" }, ParameterCase { "transpose", { { 10, 24 } }, 3, "F0 00 20 54 30 00 03 18 F7" }, ParameterCase { "program", { { 12, 0x41 } }, 4, "F0 00 20 54 30 00 04 41 F7" }, ParameterCase { "offset 13", { { 13, 7 } }, 5, "F0 00 20 54 30 00 05 07 F7" }, ParameterCase { "offset 14", { { 14, 9 } }, 6, "F0 00 20 54 30 00 06 09 F7" }, ParameterCase { "velocity mode", { { 11, 6 } }, 7, "F0 00 20 54 30 00 07 06 F7" }, ParameterCase { "current scene 4 goes as 5", { { 39145, 4 } }, 8, "F0 00 20 54 30 00 08 05 F7" }, ParameterCase { "pad bank", { { 39146, 2 } }, 9, "F0 00 20 54 30 00 09 02 F7" }, ParameterCase { "encoder bank", { { 39147, 1 } }, 10, "F0 00 20 54 30 00 0A 01 F7" }, ParameterCase { "repeat on", { { 276, 1 } }, 11, "F0 00 20 54 30 00 0B 01 F7" }, ParameterCase { "repeat clock", { { 277, 1 } }, 12, "F0 00 20 54 30 00 0C 01 F7" }, ParameterCase { "tempo 300 high byte", { { 278, 2 }, { 279, 44 } }, 13, "F0 00 20 54 30 00 0D 02 F7" }, ParameterCase { "tempo 300 low byte", { { 278, 2 }, { 279, 44 } }, 14, "F0 00 20 54 30 00 0E 2C F7" }, ParameterCase { "time division", { { 280, 7 } }, 15, "F0 00 20 54 30 00 0F 07 F7" }, ParameterCase { "swing index 5 is 99", { { 282, 5 } }, 16, "F0 00 20 54 30 00 10 63 F7" }, ParameterCase { "swing index 0 is 50", { { 282, 0 } }, 16, "F0 00 20 54 30 00 10 32 F7" }, ParameterCase { "gate", { { 281, 99 } }, 17, "F0 00 20 54 30 00 11 63 F7" }, ParameterCase { "aftertouch delay", { { 15, 100 } }, 18, "F0 00 20 54 30 00 12 64 F7" }, ParameterCase { "fixed velocity 1", { { 16, 127 } }, 19, "F0 00 20 54 30 00 13 7F F7" }, ParameterCase { "fixed velocity 2", { { 17, 1 } }, 20, "F0 00 20 54 30 00 14 01 F7" }, ParameterCase { "fixed velocity 3", { { 18, 64 } }, 21, "F0 00 20 54 30 00 15 40 F7" }, ParameterCase { "table 0 pad 0", { { 20, 1 }, { 21, 2 }, { 22, 3 }, { 23, 4 } }, 22, "F0 00 20 54 30 00 16 01 02 03 04 F7" }, ParameterCase { "table 1 pad 5", { { 84 + 20, 0x11 }, { 84 + 23, 0x22 } }, 43, "F0 00 20 54 30 00 2B 11 00 00 22 F7" }, ParameterCase { "table 2 pad 15", { { 148 + 60, 5 }, { 148 + 63, 6 } }, 69, "F0 00 20 54 30 00 45 05 00 00 06 F7" }, ParameterCase { "table 3 pad 15", { { 272, 0x7F }, { 275, 0x01 } }, 85, "F0 00 20 54 30 00 55 7F 00 00 01 F7" }, ParameterCase { "retrigger time", { { 19, 10 } }, 86, "F0 00 20 54 30 00 56 0A F7" }, ParameterCase { "repeat mode", { { 283, 1 } }, 87, "F0 00 20 54 30 00 57 01 F7" }, ParameterCase { "pedal record type 1", { { 39135, 9 }, { 39134, 8 }, { 39136, 3 }, { 39144, 1 } }, 112, "F0 00 20 54 30 00 70 07 01 09 08 00 00 00 03 F7" }, ParameterCase { "a byte above 127 cannot break the framing", { { 10, 0x85 } }, 3, "F0 00 20 54 30 00 03 05 F7" }, ParameterCase { "sub-command 0 is not sent", {}, 0, "" }, ParameterCase { "88..111 are never sent", {}, 88, "" }, ParameterCase { "111", {}, 111, "" }, ParameterCase { "113 is received only", {}, 113, "" }, ParameterCase { "114 needs a value from the page", {}, 114, "" }, ParameterCase { "negative", {}, -1, "" }),
+                          [] (const auto& info) { return "case" + std::to_string (info.index); });
 
 TEST (ParameterValueBuild, BankMessagesCarryThePagesValue)
 {
@@ -91,7 +54,8 @@ struct RecordCase
     const char* bytes9to14;
 };
 
-class PadRecordBuild : public ::testing::TestWithParam<RecordCase> {};
+class PadRecordBuild : public ::testing::TestWithParam<RecordCase>
+{};
 
 // Record bytes r[0..11] = 0x10 + i, so each wire position names the record byte it came from.
 TEST_P (PadRecordBuild, PutsTheBytesOfTheTypeInWireOrder)
@@ -108,12 +72,7 @@ TEST_P (PadRecordBuild, PutsTheBytesOfTheTypeInWireOrder)
     EXPECT_EQ (toHex (m), toHex (hex (expected)));
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, PadRecordBuild, ::testing::Values (
-    RecordCase { "type 0", 0, "11 10 00 00 00 00" },
-    RecordCase { "type 1", 1, "13 12 00 00 00 14" },
-    RecordCase { "type 2: r6 r5 r8 r9 r7 0", 2, "16 15 18 19 17 00" },
-    RecordCase { "type 3", 3, "1B 1A 00 00 00 00" },
-    RecordCase { "unknown type sends zeros", 9, "00 00 00 00 00 00" }));
+INSTANTIATE_TEST_SUITE_P (Table, PadRecordBuild, ::testing::Values (RecordCase { "type 0", 0, "11 10 00 00 00 00" }, RecordCase { "type 1", 1, "13 12 00 00 00 14" }, RecordCase { "type 2: r6 r5 r8 r9 r7 0", 2, "16 15 18 19 17 00" }, RecordCase { "type 3", 3, "1B 1A 00 00 00 00" }, RecordCase { "unknown type sends zeros", 9, "00 00 00 00 00 00" }));
 
 TEST (SceneRecordBuild, EncoderRecordsSendThePairOfTheirType)
 {

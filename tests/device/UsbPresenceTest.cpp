@@ -45,8 +45,8 @@ TEST_F (FakeSysfs, OneLinePerUsbDeviceWithItsIdentifiers)
 {
     addDevice ("usb1", "1d6b\n", "0002\n");
     addDevice ("1-2", "1234\n", "0036\n");
-    addDevice ("1-2:1.0", nullptr, nullptr);  // an interface, not a device
-    addDevice ("1-3", "ABCD\n", nullptr);     // incomplete
+    addDevice ("1-2:1.0", nullptr, nullptr); // an interface, not a device
+    addDevice ("1-3", "ABCD\n", nullptr);    // incomplete
     EXPECT_EQ (SysfsUsbPresence (root).devicePaths(), "usb#vid_1234&pid_0036#1-2\nusb#vid_1d6b&pid_0002#usb1");
 }
 

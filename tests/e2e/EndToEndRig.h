@@ -86,7 +86,9 @@ private:
     class Output : public OpenMidiOutput
     {
     public:
-        Output (RecordingPorts& o, std::unique_ptr<OpenMidiOutput> i, bool c) : owner (o), inner (std::move (i)), toController (c) {}
+        Output (RecordingPorts& o, std::unique_ptr<OpenMidiOutput> i, bool c) : owner (o),
+                                                                                inner (std::move (i)),
+                                                                                toController (c) {}
         void send (const std::uint8_t* data, std::size_t size) override
         {
             if (toController)
@@ -128,8 +130,10 @@ public:
     // A synchronous controller may still have its replies posted to the message thread, as the
     // threaded one does (`postedReplies`): the link's whole path without the thread hand-over.
     explicit EndToEndRig (Delivery deliveryIn, bool postedReplies = false)
-        : delivery (deliveryIn), posted (postedReplies || deliveryIn == Delivery::threaded),
-          rig (deliveryIn, false), ports (rig.ports())
+        : delivery (deliveryIn),
+          posted (postedReplies || deliveryIn == Delivery::threaded),
+          rig (deliveryIn, false),
+          ports (rig.ports())
     {
         resetLinkState();
         resetImage (ConfigImage());

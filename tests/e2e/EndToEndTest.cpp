@@ -44,9 +44,9 @@ ImageBytes randomWireImage (std::uint32_t seed)
 
     ImageBytes image;
     resetImage (image);
-    image[8] = value (0, 15);       // channel
-    image[9] = value (0, 7);        // octave
-    image[10] = value (0, 24);      // transpose
+    image[8] = value (0, 15);  // channel
+    image[9] = value (0, 7);   // octave
+    image[10] = value (0, 24); // transpose
     image[11] = value (0, 6);
     for (int i = 12; i <= 18; ++i)
         image[(std::size_t) i] = value (1, 127);

@@ -12,14 +12,12 @@ class ControllerFlow : public RigTest
 protected:
     bool connected()
     {
-        return frame->getDeviceLink().isConnectionEstablished() && ! frame->getStatusLabel().isVisible()
-            && ! frame->getCover (0).isVisible();
+        return frame->getDeviceLink().isConnectionEstablished() && ! frame->getStatusLabel().isVisible() && ! frame->getCover (0).isVisible();
     }
 
     bool showsConnectPrompt()
     {
-        return frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Please connect your Vemo."
-            && frame->getCover (0).isVisible();
+        return frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Please connect your Vemo." && frame->getCover (0).isVisible();
     }
 
     void connect()
@@ -34,7 +32,8 @@ TEST_F (ControllerFlow, LoadingThenConnectedThenPulledOut)
     const int steps = stepsUntil ([&] {
         sawLoading = sawLoading || (frame->getStatusLabel().isVisible() && frame->getStatusLabel().getText() == "Loading...");
         return connected();
-    }, 200);
+    },
+                                  200);
     ASSERT_GE (steps, 0);
     EXPECT_TRUE (sawLoading) << "\"Loading...\" while the dump arrives";
     EXPECT_EQ (frame->getTabs().getCurrentTabIndex(), MainComponent::deviceTab);

@@ -20,8 +20,7 @@ protected:
 
     bool firmwareControlsHidden()
     {
-        return ! shown (frame->getYesButton()) && ! shown (frame->getNoButton())
-            && ! shown (frame->getProgressSlider()) && ! shown (frame->getPercentLabel());
+        return ! shown (frame->getYesButton()) && ! shown (frame->getNoButton()) && ! shown (frame->getProgressSlider()) && ! shown (frame->getPercentLabel());
     }
 };
 
@@ -128,7 +127,12 @@ TEST_F (Display, BootLoaderFoundShowsTheDevicePage)
 
 TEST_F (Display, FirmwareConfirmedWithYesProgramsTheStagedImage)
 {
-    struct Case { int kind; int request; int argument; };
+    struct Case
+    {
+        int kind;
+        int request;
+        int argument;
+    };
     for (const Case c : { Case { 2, 53, 2 }, Case { 1, 52, 1 } })
     {
         SCOPED_TRACE (c.kind);

@@ -14,11 +14,16 @@ juce::String noteOnText (int note) { return "On|Ch:1 N:" + juce::String (note) +
 
 TEST (MonitorFormat, EveryStatusHasItsTextAndColour)
 {
-    struct Case { MonitorBytes bytes; const char* text; juce::uint32 colour; };
+    struct Case
+    {
+        MonitorBytes bytes;
+        const char* text;
+        juce::uint32 colour;
+    };
     const Case cases[] = {
         { channelMessageBytes (0x90, 60, 100), "On|Ch:1 N:60 Vel:100", 0xff62ff00 },
-        { channelMessageBytes (0x90, 60, 0), "Off|Ch:1 N:60 Vel:0", 0xffff0000 },     // note-on at velocity 0
-        { channelMessageBytes (0x8F, 60, 64), "10 60 64", 0xfff20a00 },                // channel 16 as two hex digits
+        { channelMessageBytes (0x90, 60, 0), "Off|Ch:1 N:60 Vel:0", 0xffff0000 }, // note-on at velocity 0
+        { channelMessageBytes (0x8F, 60, 64), "10 60 64", 0xfff20a00 },           // channel 16 as two hex digits
         { channelMessageBytes (0x82, 5, 0), "03 5 0", 0xfff20a00 },
         { channelMessageBytes (0xA2, 61, 127), "AftTch|Ch:3 N:61 Vel:127", 0xffd0d080 },
         { channelMessageBytes (0xB9, 7, 100), "CC|Ch:10 CC:7 Data:100", 0xffee82ee },

@@ -18,8 +18,7 @@ struct RouteCase
 // that a swapped or dropped value shows.
 const std::vector<RouteCase> routeCases = {
     // The dump has been read: four pages reload. A disconnection reloads nothing.
-    { 0, 1, 0, 0, anyTab, { { D::curvesPage, 30, 0, 0, 0 }, { D::assignmentPage, 31, 0, 0, 0 },
-                            { D::responsePage, 32, 0, 0, 0 }, { D::repeatPage, 33, 0, 0, 0 } } },
+    { 0, 1, 0, 0, anyTab, { { D::curvesPage, 30, 0, 0, 0 }, { D::assignmentPage, 31, 0, 0, 0 }, { D::responsePage, 32, 0, 0, 0 }, { D::repeatPage, 33, 0, 0, 0 } } },
     { 0, 0, 0, 0, anyTab, {} },
     // A file was loaded on the device page: the pages reload, the last one then writes everything.
     { 34, 7, 8, 9, anyTab, { { D::curvesPage, 30, 0, 0, 0 } } },
@@ -90,8 +89,7 @@ TEST_F (LoneFrameTest, EveryCodeReachesWhatTheRoutingTableSays)
 {
     for (const auto& c : routeCases)
     {
-        SCOPED_TRACE ("code " + juce::String (c.code) + " (" + juce::String (c.p1) + ", " + juce::String (c.p2) + ", "
-                      + juce::String (c.p3) + ") on tab " + juce::String (c.tab));
+        SCOPED_TRACE ("code " + juce::String (c.code) + " (" + juce::String (c.p1) + ", " + juce::String (c.p2) + ", " + juce::String (c.p3) + ") on tab " + juce::String (c.tab));
         frame->getTabs().setCurrentTabIndex (c.tab == anyTab ? MainComponent::deviceTab : c.tab);
         frame.delivered.clear();
 

@@ -28,7 +28,11 @@ TEST (FirmwareBlock, AllZeroBlockZero)
 TEST (FirmwareBlock, IndexIsSplitIntoTwoSevenBitBytes)
 {
     const std::vector<std::uint8_t> data (16 * 3200, 0);
-    struct Case { int index; std::uint8_t high, low; };
+    struct Case
+    {
+        int index;
+        std::uint8_t high, low;
+    };
     for (auto c : { Case { 200, 0x01, 0x48 }, Case { 127, 0x00, 0x7F }, Case { 128, 0x01, 0x00 }, Case { 3199, 0x18, 0x7F } })
     {
         const Bytes b = blockBytes (data, 0x34, c.index);
@@ -180,8 +184,8 @@ TEST_F (Programmer, MainUpdateProgramsAndVerifiesEveryBlock)
     // Progress: first block of each pass reports nothing; 0..49 programming, 50..99 verifying.
     const auto p = link.progress();
     ASSERT_EQ (p.size(), 2u * 3199u);
-    EXPECT_EQ (p.front(), 0);       // block 1 of 3200
-    EXPECT_EQ (p[3198], 49);        // block 3199
+    EXPECT_EQ (p.front(), 0); // block 1 of 3200
+    EXPECT_EQ (p[3198], 49);  // block 3199
     EXPECT_EQ (p[3199], 50);
     EXPECT_EQ (p.back(), 99);
     EXPECT_TRUE (std::is_sorted (p.begin(), p.end()));

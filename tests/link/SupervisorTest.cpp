@@ -134,10 +134,10 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
     EXPECT_EQ (events.all(), (std::vector<Event> { { 104, 0, 0, 0 }, { 58, 1, 1, 0 } }));
     EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
 
-    fromController (hex ("F0 00 20 54 30 00 02 24 F7"));          // octave 36: index 3
-    fromController (hex ("F0 00 20 54 30 00 08 03 F7"));          // current scene 2
-    fromController (hex ("F0 00 20 54 30 03 43 01 05 F7"));       // stored scene 2, control 66
-    fromController (hex ("F0 00 20 54 30 62 43 01 09 F7"));       // unsaved edit of the current scene
+    fromController (hex ("F0 00 20 54 30 00 02 24 F7"));    // octave 36: index 3
+    fromController (hex ("F0 00 20 54 30 00 08 03 F7"));    // current scene 2
+    fromController (hex ("F0 00 20 54 30 03 43 01 05 F7")); // stored scene 2, control 66
+    fromController (hex ("F0 00 20 54 30 62 43 01 09 F7")); // unsaved edit of the current scene
     fromController (endOfDump);
     ticks (4);
     EXPECT_EQ (events.count (0), 0);
@@ -169,7 +169,7 @@ TEST_F (Supervisor, ReadingAgainShowsNoEditsThatWereNotMade)
 {
     plugIn();
     ticks (1);
-    fromController (hex ("F0 00 20 54 30 00 08 01 F7"));                   // current scene 0
+    fromController (hex ("F0 00 20 54 30 00 08 01 F7"));                      // current scene 0
     fromController (hex ("F0 00 20 54 30 62 01 07 02 11 12 13 14 15 00 F7")); // its pad 0, type 2
     fromController (endOfDump);
     ticks (5);

@@ -155,7 +155,7 @@ TEST_F (Transfers, FullSaveWithoutOutputStillWalksItsSteps)
 
 TEST_F (Transfers, AllScenesChainRunsScenesCurvesGlobalsRepeatThenCloses)
 {
-    config[9] = 3; // octave index 3 goes out as 36
+    config[9] = 3;   // octave index 3 goes out as 36
     config[282] = 5; // swing index 5 goes out as 99
     engine.startAllScenes();
     acknowledgeUntilIdle();
@@ -194,13 +194,13 @@ TEST_F (Transfers, WrongOctaveEchoResendsTheOctave)
 {
     config[9] = 2;
     engine.stepGlobalParameters();
-    acknowledgeLast();                    // channel acknowledged; octave goes out
+    acknowledgeLast(); // channel acknowledged; octave goes out
     ASSERT_EQ (link.sent.back(), parameter (2, 24));
-    engine.acknowledge (2, 36);           // the controller took another value
+    engine.acknowledge (2, 36); // the controller took another value
     EXPECT_EQ (link.sent.back(), parameter (2, 24));
-    engine.acknowledge (3, 0);            // not an octave echo at all
+    engine.acknowledge (3, 0); // not an octave echo at all
     EXPECT_EQ (link.sent.back(), parameter (2, 24));
-    engine.acknowledge (2, 24);           // right: the sequence goes on with transpose
+    engine.acknowledge (2, 24); // right: the sequence goes on with transpose
     EXPECT_EQ (link.sent.back()[6], 3);
     acknowledgeUntilIdle();
     EXPECT_EQ (link.sent.size(), 76u + 2);
@@ -227,7 +227,7 @@ TEST_F (Transfers, SequencesWaitAtTheirStepWhenTheOutputIsGone)
     engine.acknowledge (1, 1);
     EXPECT_EQ (engine.state().globalStep, 2);
     link.canSend = false;
-    engine.acknowledge (2, 12);           // wrong echo: back to the octave, which cannot go out
+    engine.acknowledge (2, 12); // wrong echo: back to the octave, which cannot go out
     engine.acknowledge (2, 12);
     EXPECT_EQ (engine.state().globalStep, 1);
     link.canSend = true;
@@ -296,12 +296,12 @@ TEST_F (Transfers, StoreCommandsOutsideTheImageAreNotSent)
 TEST_F (Transfers, DispatchOrderPrefersPendingStoreThenFullSave)
 {
     engine.startFullSave (0);
-    engine.saveScene (2);                 // a scene save slipped in while the full save runs
+    engine.saveScene (2); // a scene save slipped in while the full save runs
     link.sent.clear();
     engine.acknowledge (-1, -1);
     EXPECT_EQ (link.sent.back(), command (0x31)); // first the pending store
     engine.acknowledge (-1, -1);
-    EXPECT_EQ (link.sent.back()[5], 3);   // then the full save goes on (scene 2 was its scene)
+    EXPECT_EQ (link.sent.back()[5], 3); // then the full save goes on (scene 2 was its scene)
 }
 
 TEST_F (Transfers, WithoutConnectionATransferIsAbandoned)

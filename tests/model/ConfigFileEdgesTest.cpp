@@ -7,19 +7,19 @@
 #include <gtest/gtest.h>
 
 #if ! JUCE_WINDOWS
- #include <atomic>
- #include <cerrno>
- #include <cstring>
- #include <chrono>
- #include <csignal>
- #include <fcntl.h>
- #include <functional>
- #include <grp.h>
- #include <sys/resource.h>
- #include <sys/stat.h>
- #include <sys/wait.h>
- #include <thread>
- #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vemo;
 using namespace vemo::test;
@@ -84,13 +84,15 @@ std::string describe (FileOutcome outcome, const FileReport& report)
 
 int modeOf (const juce::File& file)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat (file.getFullPathName().toRawUTF8(), &st) == 0 ? (int) (st.st_mode & 07777) : -1;
 }
 
 bool isLink (const juce::File& file)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::lstat (file.getFullPathName().toRawUTF8(), &st) == 0 && S_ISLNK (st.st_mode);
 }
 
@@ -203,11 +205,13 @@ TEST_F (ConfigFileEdges, TheTargetKeepsItsPermissionsAndANewFileFollowsTheUmask)
     // Another user's file that this one may write keeps its owner too: it is written in place.
     const auto shared = child ("shared.vemo");
     writeBytes (shared, patternedImage (1), 0666);
-    struct stat ownerBefore {};
+    struct stat ownerBefore
+    {};
     ASSERT_EQ (::stat (shared.getFullPathName().toRawUTF8(), &ownerBefore), 0);
     const auto result = inChild ([shared] { return fileOutcomeText (saveConfigFile (shared, patternedImage (4))).toStdString(); });
     EXPECT_EQ (result.text, "File is saved now.");
-    struct stat ownerAfter {};
+    struct stat ownerAfter
+    {};
     ASSERT_EQ (::stat (shared.getFullPathName().toRawUTF8(), &ownerAfter), 0);
     EXPECT_EQ (ownerAfter.st_uid, ownerBefore.st_uid);
     EXPECT_EQ (modeOf (shared), 0666);
@@ -341,7 +345,8 @@ TEST_F (ConfigFileEdges, OnlyRegularFilesAreOpened)
     done = true;
     rescuer.join();
 
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ (::lstat (pipe.getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_TRUE (S_ISFIFO (st.st_mode)) << "the pipe was replaced";
 

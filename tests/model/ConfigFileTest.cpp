@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #if ! JUCE_WINDOWS
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 using namespace vemo;
@@ -40,7 +40,7 @@ protected:
         return bytes;
     }
 };
-}
+} // namespace
 
 TEST_F (ConfigFileTest, SavedFileLoadsBackAsTheSameImageAndCountsAsUnchanged)
 {
@@ -68,7 +68,12 @@ TEST_F (ConfigFileTest, RejectedFilesLeaveBothImagesUntouched)
 {
     auto wrongSignature = withHeader (imageSize);
     wrongSignature[5] = 0x00;
-    struct Case { const char* what; std::vector<std::uint8_t> bytes; FileOutcome outcome; };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        FileOutcome outcome;
+    };
     const Case cases[] = {
         { "last signature byte wrong", wrongSignature, FileOutcome::notCorrect },
         { "empty", {}, FileOutcome::notCorrect },

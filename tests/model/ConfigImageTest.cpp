@@ -13,7 +13,7 @@ ImageBytes freshImage()
     resetImage (image);
     return image;
 }
-}
+} // namespace
 
 TEST (ConfigImage, FreshImageHasHeaderSyncSwitchAndZeros)
 {
@@ -36,10 +36,12 @@ TEST (ConfigImage, ProcessImagesStartEqualAndDistinct)
 
 TEST (ConfigImage, GlobalFieldsMapToTheirOffsets)
 {
-    struct Case { int index; int offset; };
-    const Case cases[] = { { 0, 6 }, { 1, 7 }, { 2, 8 }, { 3, 9 }, { 4, 10 }, { 5, 11 }, { 6, 12 }, { 7, 13 },
-                           { 8, 14 }, { 9, 15 }, { 10, 16 }, { 11, 17 }, { 12, 18 }, { 17, 19 },
-                           { 18, 276 }, { 19, 277 }, { 21, 280 }, { 22, 281 }, { 23, 282 }, { 24, 283 } };
+    struct Case
+    {
+        int index;
+        int offset;
+    };
+    const Case cases[] = { { 0, 6 }, { 1, 7 }, { 2, 8 }, { 3, 9 }, { 4, 10 }, { 5, 11 }, { 6, 12 }, { 7, 13 }, { 8, 14 }, { 9, 15 }, { 10, 16 }, { 11, 17 }, { 12, 18 }, { 17, 19 }, { 18, 276 }, { 19, 277 }, { 21, 280 }, { 22, 281 }, { 23, 282 }, { 24, 283 } };
     for (const auto& c : cases)
     {
         auto image = freshImage();

@@ -28,7 +28,7 @@ void edit (EditHistory& history, int first, int last)
     for (int mark = first; mark <= last; ++mark)
         history.push (false, state (mark));
 }
-}
+} // namespace
 
 TEST (EditHistory, StartsDisabledWithInitialSlotsAndIgnoresPushes)
 {
@@ -101,7 +101,8 @@ TEST (EditHistory, UndoAndRedoAfterTheRingWrappedReachTheRightStates)
     EditHistory history;
     history.reset (state (0));
     edit (history, 1, 20);
-    while (history.moveCursor (-1)) {}
+    while (history.moveCursor (-1))
+    {}
     EXPECT_EQ (history.cursor(), 0);
     EXPECT_EQ (markAt (history, history.cursor()), 5);
     EXPECT_TRUE (history.moveCursor (+1));
@@ -135,7 +136,12 @@ TEST (EditHistory, CursorNeverLeavesZeroToTop)
     EditHistory history;
     history.reset (state (0));
     edit (history, 1, 2);
-    struct Case { int step; bool moves; int cursorAfter; };
+    struct Case
+    {
+        int step;
+        bool moves;
+        int cursorAfter;
+    };
     const Case cases[] = { { +1, false, 2 }, { -3, false, 2 }, { -2, true, 0 }, { -1, false, 0 }, { +3, false, 0 }, { +2, true, 2 } };
     for (const auto& c : cases)
     {

@@ -40,11 +40,16 @@ ImageBytes withEncoder (int scene, int encoder, int type, std::initializer_list<
 {
     return withRecord (type, fields, [=] (ImageBytes& image, int block, int index, int value) { setEncoderField (image, scene, encoder, block, index, value); });
 }
-}
+} // namespace
 
 TEST (InfoTexts, PadTexts)
 {
-    struct Case { ImageBytes image; int scene, pad; const char* text; };
+    struct Case
+    {
+        ImageBytes image;
+        int scene, pad;
+        const char* text;
+    };
     const Case cases[] = {
         { withPad (0, 4, padNote, { { 0, 0, 5 }, { 0, 1, 48 } }), 0, 4, "Note:48 [ C2 ]\nCH:5\n\n\n\n5" },
         { withPad (0, 4, padNote, { { 0, 0, 0 }, { 0, 1, 48 } }), 0, 4, "Note:48 [ C2 ]\nCH:Global\n\n\n\n5" },
@@ -81,7 +86,11 @@ TEST (InfoTexts, PadTextsReadOnlyTheirOwnScene)
 
 TEST (InfoTexts, PedalTextsEndBeforeThePadNumber)
 {
-    struct Case { ImageBytes image; const char* text; };
+    struct Case
+    {
+        ImageBytes image;
+        const char* text;
+    };
     const Case cases[] = {
         { withPedal (padMmc, { { 3, 0, 8 }, { 3, 1, 2 } }), "2:Play\nCH:8" },
         { withPedal (padNote, { { 0, 0, 0 }, { 0, 1, 60 } }), "Note:60 [ C3 ]\nCH:Global" },
@@ -95,7 +104,12 @@ TEST (InfoTexts, PedalTextsEndBeforeThePadNumber)
 
 TEST (InfoTexts, EncoderTextsShowTypeChannelAndNumberButNotTheMode)
 {
-    struct Case { ImageBytes image; int scene, encoder; const char* text; };
+    struct Case
+    {
+        ImageBytes image;
+        int scene, encoder;
+        const char* text;
+    };
     const Case cases[] = {
         { withEncoder (0, 0, encoderMidiCc, { { 0, 0, 0x43 }, { 0, 1, 7 } }), 0, 0, "MIDI CC:7\nCH:3\n1" },
         { withEncoder (0, 0, encoderMidiCc, { { 0, 0, 0xE0 }, { 0, 1, 1 } }), 0, 0, "MIDI CC:1\nCH:Global\n1" },

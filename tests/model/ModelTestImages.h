@@ -38,7 +38,8 @@ inline std::vector<int> differingOffsets (const ImageBytes& a, const ImageBytes&
 class ProcessImagesGuard
 {
 public:
-    ProcessImagesGuard() : config (ConfigImage()), synced (SyncedImage()) {}
+    ProcessImagesGuard() : config (ConfigImage()),
+                           synced (SyncedImage()) {}
     ~ProcessImagesGuard()
     {
         ConfigImage() = config;

@@ -31,19 +31,17 @@ ImageBytes padsWithBases (int (*base) (PadResponseKind, int), int (*current) (Pa
 }
 
 int spreadBase (PadResponseKind kind, int pad) { return padResponseKindInfo (kind).factoryLowest + 10 * pad; }
-}
+} // namespace
 
 TEST (PadResponse, PositionToValueWorkedExamples)
 {
-    struct Case { PadResponseKind kind; int base, position, value; };
+    struct Case
+    {
+        PadResponseKind kind;
+        int base, position, value;
+    };
     const Case cases[] = {
-        { threshold, 60, 3, 120 }, { threshold, 60, 10, 260 }, { threshold, 60, -4, 52 }, { threshold, 60, -10, 40 },
-        { threshold, 60, 0, 60 },
-        { threshold, 150, 10, 260 }, { threshold, 150, 1, 161 }, { threshold, 150, -1, 139 },
-        { headroom, 400, 1, 426 }, { headroom, 400, -1, 380 }, { headroom, 400, 10, 660 },
-        { headroom, 650, 1, 651 }, { headroom, 650, 10, 660 },
-        { atThreshold, 200, 5, 280 }, { atHeadroom, 560, -10, 400 },
-        { threshold, 75, 10, 255 }, // +10 stops short of MAX when MAX - base is no multiple of 10
+        { threshold, 60, 3, 120 }, { threshold, 60, 10, 260 }, { threshold, 60, -4, 52 }, { threshold, 60, -10, 40 }, { threshold, 60, 0, 60 }, { threshold, 150, 10, 260 }, { threshold, 150, 1, 161 }, { threshold, 150, -1, 139 }, { headroom, 400, 1, 426 }, { headroom, 400, -1, 380 }, { headroom, 400, 10, 660 }, { headroom, 650, 1, 651 }, { headroom, 650, 10, 660 }, { atThreshold, 200, 5, 280 }, { atHeadroom, 560, -10, 400 }, { threshold, 75, 10, 255 }, // +10 stops short of MAX when MAX - base is no multiple of 10
     };
     for (const auto& c : cases)
         EXPECT_EQ (valueFromPosition (c.position, c.kind, c.base), c.value) << "base " << c.base << " position " << c.position;
@@ -51,12 +49,13 @@ TEST (PadResponse, PositionToValueWorkedExamples)
 
 TEST (PadResponse, ValueToPositionWorkedExamples)
 {
-    struct Case { PadResponseKind kind; int base, value, position; };
+    struct Case
+    {
+        PadResponseKind kind;
+        int base, value, position;
+    };
     const Case cases[] = {
-        { threshold, 60, 130, 3 }, { threshold, 60, 52, -4 }, { threshold, 60, 41, -10 }, { threshold, 60, 60, 0 },
-        { threshold, 150, 160, 0 }, { threshold, 150, 171, 1 },
-        { headroom, 400, 426, 1 }, { headroom, 400, 380, -1 },
-        { threshold, 60, 400, 17 }, { threshold, 60, 20, -20 }, // outside MIN..MAX: outside -10..10
+        { threshold, 60, 130, 3 }, { threshold, 60, 52, -4 }, { threshold, 60, 41, -10 }, { threshold, 60, 60, 0 }, { threshold, 150, 160, 0 }, { threshold, 150, 171, 1 }, { headroom, 400, 426, 1 }, { headroom, 400, 380, -1 }, { threshold, 60, 400, 17 }, { threshold, 60, 20, -20 }, // outside MIN..MAX: outside -10..10
     };
     for (const auto& c : cases)
         EXPECT_EQ (positionFromValue (c.value, c.kind, c.base), c.position) << "base " << c.base << " value " << c.value;
@@ -108,10 +107,20 @@ TEST (PadResponse, EveryPositionStaysOnTheScaleAtBasesNearBothEnds)
 
 TEST (PadResponse, BaseNearAnEndStepsByOneFromTheBase)
 {
-    struct Case { int base, position, value; };
+    struct Case
+    {
+        int base, position, value;
+    };
     const Case cases[] = {
-        { 255, 3, 258 }, { 255, 5, 260 }, { 255, 10, 260 }, { 260, 2, 260 },
-        { 45, -1, 44 }, { 45, -5, 40 }, { 45, -8, 40 }, { 48, -5, 43 }, { 40, -3, 40 },
+        { 255, 3, 258 },
+        { 255, 5, 260 },
+        { 255, 10, 260 },
+        { 260, 2, 260 },
+        { 45, -1, 44 },
+        { 45, -5, 40 },
+        { 45, -8, 40 },
+        { 48, -5, 43 },
+        { 40, -3, 40 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (valueFromPosition (c.position, threshold, c.base), c.value) << "base " << c.base << " position " << c.position;
@@ -197,7 +206,11 @@ TEST (PadResponse, CopyingAPadGivesEveryPadItsCurrentValues)
 
 TEST (PadResponse, ResetPerModeAndScope)
 {
-    struct Case { bool allPads, factoryMode; int selectedValue, otherValue, selectedBase, otherBase; };
+    struct Case
+    {
+        bool allPads, factoryMode;
+        int selectedValue, otherValue, selectedBase, otherBase;
+    };
     // Pad 2 is selected (base 70, value 99); pad 9 has base 140, value 99.
     const Case cases[] = {
         { false, false, 70, 99, 70, 140 },
@@ -241,9 +254,12 @@ TEST (PadResponse, InfoGridListsPadsTopRowFirst)
 
 TEST (PadResponse, AreaIndicators)
 {
-    struct Case { PadResponseKind kind; int value, indicator; };
-    const Case cases[] = { { threshold, 260, 30 }, { headroom, 660, 73 }, { atThreshold, 360, 30 },
-                           { atHeadroom, 1200, 70 }, { threshold, 0, 0 }, { headroom, 0, 100 }, { atHeadroom, 690, 83 } };
+    struct Case
+    {
+        PadResponseKind kind;
+        int value, indicator;
+    };
+    const Case cases[] = { { threshold, 260, 30 }, { headroom, 660, 73 }, { atThreshold, 360, 30 }, { atHeadroom, 1200, 70 }, { threshold, 0, 0 }, { headroom, 0, 100 }, { atHeadroom, 690, 83 } };
     for (const auto& c : cases)
     {
         auto image = freshImage();

@@ -9,7 +9,12 @@ using namespace vemo::test;
 
 namespace
 {
-enum class Record { pad, encoder, pedal };
+enum class Record
+{
+    pad,
+    encoder,
+    pedal
+};
 
 struct Address
 {
@@ -38,7 +43,7 @@ void set (ImageBytes& image, const Address& a, int value)
         case Record::pedal: setPedalField (image, a.block, a.index, value); break;
     }
 }
-}
+} // namespace
 
 TEST (SceneRecords, FieldsAddressTheirBytes)
 {
@@ -49,8 +54,8 @@ TEST (SceneRecords, FieldsAddressTheirBytes)
         { Record::pad, 0, 1, 2, 4, 1404 + 13 + 9 },
         { Record::pad, 3, 7, 3, 1, 1404 + 786 * 3 + 13 * 7 + 11 },
         { Record::pad, 47, 47, 4, 0, 38969 },
-        { Record::pad, 47, 47, 4, 9, 38969 },       // the type block ignores the index
-        { Record::pad, 47, 47, 3, 2, 38969 },       // the last byte of the record is still in reach
+        { Record::pad, 47, 47, 4, 9, 38969 },                   // the type block ignores the index
+        { Record::pad, 47, 47, 3, 2, 38969 },                   // the last byte of the record is still in reach
         { Record::pad, 256 + 2, 1, 0, 0, 1404 + 786 * 2 + 13 }, // only the low 8 bits count
         { Record::encoder, 0, 0, 0, 0, 2028 },
         { Record::encoder, 0, 0, 3, 1, 2035 },
@@ -78,8 +83,8 @@ TEST (SceneRecords, AddressesOutsideARecordReadZeroAndWriteNothing)
     const Address cases[] = {
         { Record::pad, 48, 0, 0, 0, -1 },
         { Record::pad, 0, 48, 0, 0, -1 },
-        { Record::pad, 0, 0, 3, 3, -1 },       // past the record's last byte
-        { Record::pad, 47, 47, 0, 200, -1 },   // would reach past the image
+        { Record::pad, 0, 0, 3, 3, -1 },     // past the record's last byte
+        { Record::pad, 47, 47, 0, 200, -1 }, // would reach past the image
         { Record::encoder, 0, 18, 0, 0, -1 },
         { Record::encoder, 47, 17, 3, 3, -1 },
         { Record::encoder, 255, 255, 3, 255, -1 },

@@ -107,14 +107,14 @@ TEST (VelocityCurve, ScreenMappingsAtTheEdgesOfTheArea)
     const Case cases[] = {
         { 10, 10, true, { 0, 127 } },
         { 790, 390, true, { 255, 0 } },
-        { 9, 200, true, { 0, 64 } },      // rounds to position 0
-        { 0, 200, false, {} },            // left of the area
+        { 9, 200, true, { 0, 64 } }, // rounds to position 0
+        { 0, 200, false, {} },       // left of the area
         { 791, 200, true, { 255, 64 } },
-        { 792, 200, false, {} },          // would be 256
-        { 400, 9, true, { 128, 127 } },   // a pixel above the top still rounds into the area
+        { 792, 200, false, {} },        // would be 256
+        { 400, 9, true, { 128, 127 } }, // a pixel above the top still rounds into the area
         { 400, 7, false, {} },
         { 400, 392, true, { 128, 0 } },
-        { 400, 393, false, {} },          // below the bottom
+        { 400, 393, false, {} }, // below the bottom
     };
     for (const auto& c : cases)
     {
@@ -251,8 +251,16 @@ TEST (VelocityCurve, VelocityTestIndexLiesInTheTableOrIsRefused)
         int a, b, index;
     };
     const Case cases[] = {
-        { 0, 0, 255 }, { 0, 127, 128 }, { 1, 0, 128 }, { 2, 0, 1 }, { 2, 1, 0 },
-        { 2, 2, -1 }, { 2, 127, -1 }, { 0, -1, -1 }, { 3, 0, -1 }, { -1, 0, -1 },
+        { 0, 0, 255 },
+        { 0, 127, 128 },
+        { 1, 0, 128 },
+        { 2, 0, 1 },
+        { 2, 1, 0 },
+        { 2, 2, -1 },
+        { 2, 127, -1 },
+        { 0, -1, -1 },
+        { 3, 0, -1 },
+        { -1, 0, -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (velocityTestIndex (c.a, c.b), c.index) << c.a << "," << c.b;

@@ -3,13 +3,13 @@
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
- #include <csignal>
- #include <fcntl.h>
- #include <poll.h>
- #include <sys/prctl.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <X11/Xlib.h>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vemo::test
@@ -132,4 +132,4 @@ bool screenAvailable()
 #endif
     return true;
 }
-}
+} // namespace vemo::test

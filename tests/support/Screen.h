@@ -8,4 +8,4 @@ namespace vemo::test
 // pointer; call it before the test's first window. On X11 it also ignores X errors the way the
 // editor does, such as window-manager atoms missing on a bare virtual display.
 bool screenAvailable();
-}
+} // namespace vemo::test

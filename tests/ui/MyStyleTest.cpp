@@ -23,8 +23,8 @@ int distance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
 }
 
-#define EXPECT_NEAR_COLOUR(actual, expected, tolerance)                                                     \
-    EXPECT_LE (distance ((actual), (expected)), (tolerance))                                                \
+#define EXPECT_NEAR_COLOUR(actual, expected, tolerance)      \
+    EXPECT_LE (distance ((actual), (expected)), (tolerance)) \
         << "got " << (actual).toDisplayString (true) << ", expected " << (expected).toDisplayString (true)
 
 class Style : public ::testing::Test
@@ -48,7 +48,11 @@ TEST_F (Style, ButtonIsGreyWhateverItsColourAndCoralWhileHoveredOrPressed)
     button.setColour (juce::TextButton::buttonColourId, coral); // as a page sets its main buttons
     button.setSize (80, 30);
 
-    struct Case { bool highlighted, down; juce::Colour expected; };
+    struct Case
+    {
+        bool highlighted, down;
+        juce::Colour expected;
+    };
     for (const auto& c : { Case { false, false, grey }, Case { true, false, coral }, Case { false, true, coral },
                            Case { true, true, coral } })
     {
@@ -92,7 +96,11 @@ TEST_F (Style, ButtonCornersAreSquareOnConnectedEdges)
 {
     using B = juce::Button;
     // Corners: top left, top right, bottom left, bottom right; true = square.
-    struct Case { int edges; std::array<bool, 4> square; };
+    struct Case
+    {
+        int edges;
+        std::array<bool, 4> square;
+    };
     const Case cases[] = {
         { 0, { false, false, false, false } },
         { B::ConnectedOnLeft, { true, false, true, false } },

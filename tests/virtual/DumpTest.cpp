@@ -76,15 +76,15 @@ TEST_F (DumpFixture, FactoryValuesTravelInWireEncoding)
     // Firmware 1.53, boot loader 1.02.
     EXPECT_EQ (messages[0], sysex ({ 0x29, 0x01, 0x01, 0x53 }));
     EXPECT_EQ (messages[1], sysex ({ 0x29, 0x02, 0x01, 0x02 }));
-    EXPECT_EQ (messages[2], sysex ({ 0x30, 0x00, 0x01, 0x01 })); // channel 1
-    EXPECT_EQ (messages[3], sysex ({ 0x30, 0x00, 0x02, 0x24 })); // octave 0 = 36 semitones
-    EXPECT_EQ (messages[4], sysex ({ 0x30, 0x00, 0x03, 0x0C })); // transpose 0
-    EXPECT_EQ (messages[9], sysex ({ 0x30, 0x00, 0x08, 0x01 })); // scene 1
+    EXPECT_EQ (messages[2], sysex ({ 0x30, 0x00, 0x01, 0x01 }));  // channel 1
+    EXPECT_EQ (messages[3], sysex ({ 0x30, 0x00, 0x02, 0x24 }));  // octave 0 = 36 semitones
+    EXPECT_EQ (messages[4], sysex ({ 0x30, 0x00, 0x03, 0x0C }));  // transpose 0
+    EXPECT_EQ (messages[9], sysex ({ 0x30, 0x00, 0x08, 0x01 }));  // scene 1
     EXPECT_EQ (messages[17], sysex ({ 0x30, 0x00, 0x10, 0x32 })); // swing 50
     // Pad 0 threshold 55 (current and base), pad 15 aftertouch headroom 600 = 4 * 128 + 88.
     EXPECT_EQ (messages[23], sysex ({ 0x30, 0x00, 0x16, 0x00, 0x37, 0x00, 0x37 }));
     EXPECT_EQ (messages[86], sysex ({ 0x30, 0x00, 0x55, 0x04, 0x58, 0x04, 0x58 }));
-    EXPECT_EQ (messages[87], sysex ({ 0x30, 0x00, 0x56, 0x14 })); // retrigger 20 ms
+    EXPECT_EQ (messages[87], sysex ({ 0x30, 0x00, 0x56, 0x14 }));                                           // retrigger 20 ms
     EXPECT_EQ (messages[89], sysex ({ 0x30, 0x00, 0x70, 0x07, 0x01, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00 })); // sustain
     // Scene 1: pad 1 note 36, encoder 1 CC 70, aftertouch off; scene 2 pad 1 note 40.
     EXPECT_EQ (messages[90], sysex ({ 0x30, 0x01, 0x01, 0x07, 0x00, 0x24, 0x00, 0x00, 0x00, 0x00, 0x00 }));

@@ -56,8 +56,7 @@ TEST_F (FaultFixture, VerifyDifferenceIsReportedForTheChosenBlockOnly)
     std::vector<Bytes> replies;
     for (int i = 0; i < 4; ++i)
         replies.push_back (probe.exchange (blockOf (0x35, i)).at (0));
-    EXPECT_EQ (replies, (std::vector<Bytes> { sysex ({ 0x29, 0x35, 0 }), sysex ({ 0x29, 0x35, 0 }), sysex ({ 0x29, 0x35, 1 }),
-                                              sysex ({ 0x29, 0x35, 0 }) }));
+    EXPECT_EQ (replies, (std::vector<Bytes> { sysex ({ 0x29, 0x35, 0 }), sysex ({ 0x29, 0x35, 0 }), sysex ({ 0x29, 0x35, 1 }), sysex ({ 0x29, 0x35, 0 }) }));
 }
 
 TEST_F (FaultFixture, VanishesAfterAnsweringNMessages)

@@ -63,25 +63,67 @@ TEST_F (FileFixture, SavedFileIsAnEditorImageWithTheWireBytesInPlace)
         int offset, value;
     };
     const Expect expected[] = {
-        { 6, 0 },       { 8, 0 },       { 9, 3 },       { 10, 12 },      { 11, 0 },     { 15, 40 },    { 16, 127 },
-        { 17, 100 },    { 18, 64 },     { 19, 20 },     { 20, 0 },       { 21, 55 },    { 22, 0 },     { 23, 55 },
-        { 276, 0 },     { 278, 0 },     { 279, 120 },   { 280, 4 },      { 281, 50 },   { 282, 0 },    { 283, 0 },
-        { 284, 1 },     { 284 + 255, 127 },             { 1308, 0 },     { 1309, 1 },   { 1356, 0 },
+        { 6, 0 },
+        { 8, 0 },
+        { 9, 3 },
+        { 10, 12 },
+        { 11, 0 },
+        { 15, 40 },
+        { 16, 127 },
+        { 17, 100 },
+        { 18, 64 },
+        { 19, 20 },
+        { 20, 0 },
+        { 21, 55 },
+        { 22, 0 },
+        { 23, 55 },
+        { 276, 0 },
+        { 278, 0 },
+        { 279, 120 },
+        { 280, 4 },
+        { 281, 50 },
+        { 282, 0 },
+        { 283, 0 },
+        { 284, 1 },
+        { 284 + 255, 127 },
+        { 1308, 0 },
+        { 1309, 1 },
+        { 1356, 0 },
         // Scene 1 pad 1: note 36 on the global channel, nothing in the other blocks.
-        { 1404, 0 },    { 1405, 36 },   { 1406, 0 },    { 1407, 0 },     { 1416, 0 },
+        { 1404, 0 },
+        { 1405, 36 },
+        { 1406, 0 },
+        { 1407, 0 },
+        { 1416, 0 },
         // Scene 1 pad 41 (control 40): CC 20, absolute.
-        { 1404 + 13 * 40 + 3, 20 },     { 1404 + 13 * 40 + 4, 0 },       { 1404 + 13 * 40 + 12, 1 },
+        { 1404 + 13 * 40 + 3, 20 },
+        { 1404 + 13 * 40 + 4, 0 },
+        { 1404 + 13 * 40 + 12, 1 },
         // Scene 1 pad 45: program change, increment mode.
-        { 1404 + 13 * 44 + 6, 0 },      { 1404 + 13 * 44 + 7, 2 },       { 1404 + 13 * 44 + 12, 2 },
+        { 1404 + 13 * 44 + 6, 0 },
+        { 1404 + 13 * 44 + 7, 2 },
+        { 1404 + 13 * 44 + 12, 2 },
         // Scene 1 pad 47: MMC play.
-        { 1404 + 13 * 46 + 11, 2 },     { 1404 + 13 * 46 + 12, 3 },
+        { 1404 + 13 * 46 + 11, 2 },
+        { 1404 + 13 * 46 + 12, 3 },
         // Scene 1 encoder 1: CC 70; encoder 13: pitch; encoder 16: CC 91 relative (mode 1 in bits 5..6).
-        { 2028 + 1, 70 },               { 2028 + 8, 0 },                 { 2028 + 9 * 12 + 8, 1 },
-        { 2028 + 9 * 15, 0x20 },        { 2028 + 9 * 15 + 1, 91 },
+        { 2028 + 1, 70 },
+        { 2028 + 8, 0 },
+        { 2028 + 9 * 12 + 8, 1 },
+        { 2028 + 9 * 15, 0x20 },
+        { 2028 + 9 * 15 + 1, 91 },
         // Pedal: CC 64.
-        { 39132 + 3, 64 },              { 39144, 1 },
-        { 39145, 0 },   { 39146, 0 },   { 39147, 0 },   { 39148, 0 },    { 39149, 0 },  { 39150, 0 },  { 39151, 1 },
-        { 39152, 0 },   { 39153, 0 },
+        { 39132 + 3, 64 },
+        { 39144, 1 },
+        { 39145, 0 },
+        { 39146, 0 },
+        { 39147, 0 },
+        { 39148, 0 },
+        { 39149, 0 },
+        { 39150, 0 },
+        { 39151, 1 },
+        { 39152, 0 },
+        { 39153, 0 },
     };
     for (const auto& e : expected)
         EXPECT_EQ (image[(size_t) e.offset], e.value) << "offset " << e.offset;
@@ -184,8 +226,8 @@ TEST_F (FileFixture, WrongFilesAreRefusedWithAReasonAndChangeNothing)
 TEST_F (FileFixture, BytesThatCannotTravelAreCutToSevenBits)
 {
     auto image = settingsToImage (factorySettings());
-    image[1405] = 0xC4;         // scene 1 pad 1 note
-    image[284 + 255] = 0xFF;    // curve 1 entry 255
+    image[1405] = 0xC4;      // scene 1 pad 1 note
+    image[284 + 255] = 0xFF; // curve 1 entry 255
     const auto s = settingsFromImage (image);
     EXPECT_EQ (s.scenes[0].pads[0].data[0], 0x44);
     EXPECT_EQ (s.curves[0][0], 0x7F);

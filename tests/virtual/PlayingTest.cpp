@@ -83,8 +83,7 @@ TEST_F (PlayingFixture, PadReportsInMonitorModeZeroAndControlReportsInEditMode)
     configure (sysex ({ 0x30, 0x7B, 0x01 }));
     // Position 100 is raw 155 = 127 x 1 + 28: reported as 1 and 28 + 2.
     EXPECT_EQ (play ([&] { controller.hitPad (2, 100); }),
-               (std::vector<Bytes> { { 0x90, 38, 50 }, sysex ({ 0x02, 0x02, 38, 0x01, 0x1E }), sysex ({ 0x29, 0x0A }),
-                                     { 0x80, 38, 0 }, sysex ({ 0x02, 0x02, 38, 0x00, 0x00 }) }));
+               (std::vector<Bytes> { { 0x90, 38, 50 }, sysex ({ 0x02, 0x02, 38, 0x01, 0x1E }), sysex ({ 0x29, 0x0A }), { 0x80, 38, 0 }, sysex ({ 0x02, 0x02, 38, 0x00, 0x00 }) }));
     // Hardest and softest hits stay inside the seven-bit range and never look like a release.
     EXPECT_EQ (play ([&] { controller.hitPad (2, 255); })[1], sysex ({ 0x02, 0x02, 38, 0x00, 0x02 }));
     EXPECT_EQ (play ([&] { controller.hitPad (2, 0); })[1], sysex ({ 0x02, 0x02, 38, 0x02, 0x03 }));

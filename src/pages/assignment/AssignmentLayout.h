@@ -10,7 +10,7 @@ constexpr int designHeight = 660;
 
 // Tiles in design coordinates. Pads sit as on the controller: 13..16 on the top row, 1..4 at
 // the bottom, numbers rising to the right.
-juce::Rectangle<int> padTile (int pad);       // pad 0..15 of the shown bank
+juce::Rectangle<int> padTile (int pad);         // pad 0..15 of the shown bank
 juce::Rectangle<int> encoderTile (int encoder); // 0..5, in a row under the pads
 juce::Rectangle<int> pedalTile();
 // The control's picture inside its tile: the lower right corner.

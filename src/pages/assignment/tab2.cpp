@@ -111,7 +111,8 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
         pedalSelectButton.reset (&tile);
     }
     for (int i = 0; i < 23; ++i)
-        controlPictures[(size_t) i].reset (&makePictureButton (i < 16 ? "assignment_pad" : i < 22 ? "assignment_encoder" : "assignment_pedal"));
+        controlPictures[(size_t) i].reset (&makePictureButton (i < 16 ? "assignment_pad" : i < 22 ? "assignment_encoder"
+                                                                                                  : "assignment_pedal"));
 
     auto makeInfo = [this] (LabelPtr& label) {
         label = std::make_unique<juce::Label>();
@@ -471,7 +472,8 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
     const bool encoder = selection >= firstEncoderSelection;
     const bool pedal = selection == pedalSelection;
     const int type = encoder ? getEncoderField (scene, selectedEncoder, typeBlock, 0)
-                             : pedal ? getPedalField (typeBlock, 0) : getPadField (scene, selectedPad, typeBlock, 0);
+        : pedal              ? getPedalField (typeBlock, 0)
+                             : getPadField (scene, selectedPad, typeBlock, 0);
 
     if (list == padTypes.get())
     {
@@ -516,8 +518,7 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
             else
                 editField (type, 0, entry);
         }
-        else if (list == notes.get() || list == padControllers.get() || list == programs.get() || list == mmcCommands.get()
-                 || list == encoderControllers.get())
+        else if (list == notes.get() || list == padControllers.get() || list == programs.get() || list == mmcCommands.get() || list == encoderControllers.get())
         {
             editField (type, 1, entry);
         }
@@ -557,8 +558,8 @@ void tab2::selectControl (int newSelection)
 {
     selection = newSelection;
     auto* button = newSelection == pedalSelection ? pedalSelectButton.get()
-                 : newSelection >= firstEncoderSelection ? encoderButtons[(size_t) (newSelection - firstEncoderSelection)].get()
-                                                         : padButtons[(size_t) newSelection].get();
+        : newSelection >= firstEncoderSelection   ? encoderButtons[(size_t) (newSelection - firstEncoderSelection)].get()
+                                                  : padButtons[(size_t) newSelection].get();
     button->setToggleState (true, juce::dontSendNotification);
     // The selected control's own picture stays lit as well.
     for (int i = 0; i < 23; ++i)

@@ -14,11 +14,11 @@
 // The assignment page: what every pad, encoder and the pedal sends in each of the 48 scenes.
 // Every edit goes at once into the configuration image, into the page's own history and, as
 // request 42, to the page frame. Its requests go to the page frame's message listener.
-class tab2 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Timer,
-             public juce::ComboBox::Listener,
-             public juce::Button::Listener
+class tab2 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::ComboBox::Listener
+    , public juce::Button::Listener
 {
 public:
     explicit tab2 (juce::MessageListener* frame);

@@ -10,9 +10,9 @@
 // the editor reports the selected point (event 85) and the number of points (event 86) to it.
 // A press selects the point near it or adds one, a drag moves it, dragging an interior point
 // far above or below the area removes it; each finished edit is one step of its own history.
-class CurveEdit : public juce::Component,
-                  public juce::MessageListener,
-                  public juce::Slider::Listener
+class CurveEdit : public juce::Component
+    , public juce::MessageListener
+    , public juce::Slider::Listener
 {
 public:
     static constexpr int historySize = 16;

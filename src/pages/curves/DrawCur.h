@@ -9,8 +9,8 @@
 // Free-hand drawing of a whole velocity curve in one stroke from the left green bar to the right
 // one. A finished stroke overwrites the curve's table in the image and raises the done flag, which
 // the page reads and clears.
-class DrawCur : public juce::Component,
-                public juce::Timer
+class DrawCur : public juce::Component
+    , public juce::Timer
 {
 public:
     enum FrameState

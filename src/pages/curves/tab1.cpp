@@ -416,8 +416,8 @@ void tab1::testVelocity (int a, int b, int note)
         return;
 
     const int output = currentCurveButton.getToggleState()
-                           ? vemo::rasterizeCurve (edited)[(size_t) index]
-                           : vemo::readCurveTable (vemo::SyncedImage(), curveIndex)[(size_t) index];
+        ? vemo::rasterizeCurve (edited)[(size_t) index]
+        : vemo::readCurveTable (vemo::SyncedImage(), curveIndex)[(size_t) index];
 
     monitorHistory[(size_t) monitorCount] = output;
     for (int i = 0; i <= monitorCount; ++i)

@@ -12,12 +12,12 @@
 // The velocity curves page: the four curves, their editor and the velocity monitor.
 // Its events go to the page frame's message listener. The edited curve travels to the controller
 // when the user leaves the page (event 64) and at once on "Save To Vemo".
-class tab1 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Timer,
-             public juce::Button::Listener,
-             public juce::Slider::Listener,
-             public juce::ComboBox::Listener
+class tab1 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::Button::Listener
+    , public juce::Slider::Listener
+    , public juce::ComboBox::Listener
 {
 public:
     static constexpr int monitorBarCount = 12;

@@ -81,7 +81,8 @@ float deviceLabelFontSize (int index)
 } // namespace vemo
 
 //==============================================================================
-tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmware()), target (frame)
+tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmware()),
+                                            target (frame)
 {
     chooseFiles = [this] (const FileRequest& request, FilesChosen done) { chooseWithDialog (request, std::move (done)); };
     askConfirmation = [this] {
@@ -134,7 +135,7 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
     addAndMakeVisible (outputList);
 
     for (juce::Component* c : std::initializer_list<juce::Component*> { &updateRomButton, &saveToVemoButton, &outputList,
-                                                                         &refreshButton, &connectButton })
+                                                                        &refreshButton, &connectButton })
         c->setEnabled (false);
 
     emblem = vemo::emblemPicture();
@@ -544,7 +545,7 @@ void tab0::saveChosen (const juce::StringArray& paths)
     const auto outcome = vemo::saveConfigFile (vemo::configFileFromPath (configFilePath));
     fileNameLabel.setText ({}, juce::dontSendNotification);
     statusLabel.setText (vemo::fileOutcomeText (outcome == vemo::FileOutcome::saved ? vemo::FileOutcome::saved
-                                                                                   : vemo::FileOutcome::saveFailed),
+                                                                                    : vemo::FileOutcome::saveFailed),
                          juce::dontSendNotification);
 }
 

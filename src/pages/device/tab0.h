@@ -22,10 +22,10 @@ float deviceLabelFontSize (int index);
 // The device page: versions, configuration files, factory resets, the full write, the firmware
 // update and MIDI Thru. It never talks to the controller itself: every action is posted to the page
 // frame, and the device link's results come back as the frame's notifications.
-class tab0 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Button::Listener,
-             public juce::ComboBox::Listener
+class tab0 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Button::Listener
+    , public juce::ComboBox::Listener
 {
 public:
     explicit tab0 (juce::MessageListener* frame);

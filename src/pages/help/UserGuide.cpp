@@ -1,12 +1,12 @@
 #include "pages/help/UserGuide.h"
 
 #if JUCE_WINDOWS
- #include <windows.h>
- #include <shellapi.h>
+#include <windows.h>
+#include <shellapi.h>
 #else
- #include <sys/types.h>
- #include <sys/wait.h>
- #include <unistd.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vemo

@@ -8,9 +8,9 @@
 
 // The help page: opens the user guide, "help.pdf", with the system's viewer for it. Its events
 // go to the page frame's message listener.
-class tab5 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Button::Listener
+class tab5 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Button::Listener
 {
 public:
     explicit tab5 (juce::MessageListener* frame);

@@ -31,9 +31,18 @@ tab4::tab4 (juce::MessageListener* frame)
       editing ({ saveButton, undoButton, redoButton }, { { vemo::repeatFieldsOffset, 8 } }, 5)
 {
     const std::pair<juce::Component*, const char*> ids[] = {
-        { &saveButton, "save" }, { &undoButton, "undo" }, { &redoButton, "redo" }, { &repeatBox, "repeat" },
-        { &clockBox, "clock" }, { &modeBox, "repeatMode" }, { &divisionBox, "timeDivision" }, { &swingBox, "swing" },
-        { &gateSlider, "gate" }, { &gateReset, "gateReset" }, { &tempoSlider, "tempo" }, { &tempoReset, "tempoReset" },
+        { &saveButton, "save" },
+        { &undoButton, "undo" },
+        { &redoButton, "redo" },
+        { &repeatBox, "repeat" },
+        { &clockBox, "clock" },
+        { &modeBox, "repeatMode" },
+        { &divisionBox, "timeDivision" },
+        { &swingBox, "swing" },
+        { &gateSlider, "gate" },
+        { &gateReset, "gateReset" },
+        { &tempoSlider, "tempo" },
+        { &tempoReset, "tempoReset" },
     };
     for (auto& [component, id] : ids)
     {
@@ -46,8 +55,11 @@ tab4::tab4 (juce::MessageListener* frame)
     saveButton.setColour (juce::TextButton::buttonColourId, coral);
 
     const std::pair<juce::ComboBox*, int> boxes[] = {
-        { &repeatBox, repeatField }, { &clockBox, clockField }, { &modeBox, modeField },
-        { &divisionBox, divisionField }, { &swingBox, swingField },
+        { &repeatBox, repeatField },
+        { &clockBox, clockField },
+        { &modeBox, modeField },
+        { &divisionBox, divisionField },
+        { &swingBox, swingField },
     };
     for (auto& [box, field] : boxes)
     {
@@ -212,9 +224,13 @@ void tab4::paint (juce::Graphics& g)
 {
     vemo::paintPageBackground (g, *this);
     const std::tuple<const char*, float, float, float> labels[] = {
-        { "Repeat", 30, boxRow1, 125 }, { "Clock", 350, boxRow1, 105 }, { "Repeat Mode", 650, boxRow1, 145 },
-        { "Time Division", 30, boxRow2, 125 }, { "Swing", 350, boxRow2, 105 },
-        { "Gate (%)", 30, gateRow, 125 }, { "Tempo (Bpm)", 30, tempoRow, 125 },
+        { "Repeat", 30, boxRow1, 125 },
+        { "Clock", 350, boxRow1, 105 },
+        { "Repeat Mode", 650, boxRow1, 145 },
+        { "Time Division", 30, boxRow2, 125 },
+        { "Swing", 350, boxRow2, 105 },
+        { "Gate (%)", 30, gateRow, 125 },
+        { "Tempo (Bpm)", 30, tempoRow, 125 },
     };
     for (auto& [text, x, y, w] : labels)
         vemo::paintSettingLabel (g, *this, text, x, y, w, rowHeight);

@@ -8,12 +8,12 @@
 // Its events go to the page frame's message listener: 46 (0 send, 1 store) and 61.
 // Controls carry component IDs for tests: save, undo, redo, repeat, clock, repeatMode,
 // timeDivision, swing, gate, gateReset, tempo, tempoReset.
-class tab4 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Timer,
-             public juce::ComboBox::Listener,
-             public juce::Slider::Listener,
-             public juce::Button::Listener
+class tab4 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::ComboBox::Listener
+    , public juce::Slider::Listener
+    , public juce::Button::Listener
 {
 public:
     explicit tab4 (juce::MessageListener* frame);

@@ -112,10 +112,17 @@ tab3::tab3 (juce::MessageListener* frame)
                { { 8, 12 }, { vemo::padTablesOffset, 256 }, { vemo::selectedPadOffset, 2 } }, 5)
 {
     const std::pair<juce::Component*, const char*> named[] = {
-        { &saveButton, "save" }, { &undoButton, "undo" }, { &redoButton, "redo" },
-        { &channelBox, "globalChannel" }, { &transposeBox, "transpose" }, { &velocityBox, "padVelocity" },
-        { &octaveBox, "octave" }, { &padGroup, "padSetting" }, { &infoGroup, "info" },
-        { &padSelector, "pad" }, { &allPadsButton, "allPads" },
+        { &saveButton, "save" },
+        { &undoButton, "undo" },
+        { &redoButton, "redo" },
+        { &channelBox, "globalChannel" },
+        { &transposeBox, "transpose" },
+        { &velocityBox, "padVelocity" },
+        { &octaveBox, "octave" },
+        { &padGroup, "padSetting" },
+        { &infoGroup, "info" },
+        { &padSelector, "pad" },
+        { &allPadsButton, "allPads" },
     };
     for (auto& [component, id] : named)
     {
@@ -135,7 +142,10 @@ tab3::tab3 (juce::MessageListener* frame)
     saveButton.setColour (juce::TextButton::buttonColourId, coral);
 
     const std::pair<juce::ComboBox*, int> boxes[] = {
-        { &channelBox, channelField }, { &transposeBox, transposeField }, { &velocityBox, velocityField }, { &octaveBox, octaveField },
+        { &channelBox, channelField },
+        { &transposeBox, transposeField },
+        { &velocityBox, velocityField },
+        { &octaveBox, octaveField },
     };
     for (auto& [box, field] : boxes)
         box->addItemList (vemo::globalFieldChoices (field), 1);
@@ -531,8 +541,10 @@ void tab3::paint (juce::Graphics& g)
     vemo::paintPageBackground (g, *this);
 
     const std::tuple<const char*, float, float, float> boxLabels[] = {
-        { "Global Channel", 20, boxRow1, 125 }, { "Transpose", 300, boxRow1, 90 },
-        { "Pad Velocity", 20, boxRow2, 125 }, { "Octave", 300, boxRow2, 90 },
+        { "Global Channel", 20, boxRow1, 125 },
+        { "Transpose", 300, boxRow1, 90 },
+        { "Pad Velocity", 20, boxRow2, 125 },
+        { "Octave", 300, boxRow2, 90 },
     };
     for (auto& [text, x, y, w] : boxLabels)
         vemo::paintSettingLabel (g, *this, text, x, y, w, rowHeight);

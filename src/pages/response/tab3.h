@@ -15,12 +15,12 @@
 // padVelocity, octave, pad, allPads, the pad sliders padKind0..padKind3 with padKindReset0..3,
 // the global sliders field9, field10, field11, field12, field17 with fieldReset9.., the grids
 // grid0..grid3, the hidden areas hiddenArea0..3, the area bars areaBar0..3 and the group info.
-class tab3 : public juce::Component,
-             public juce::MessageListener,
-             public juce::Timer,
-             public juce::ComboBox::Listener,
-             public juce::Slider::Listener,
-             public juce::Button::Listener
+class tab3 : public juce::Component
+    , public juce::MessageListener
+    , public juce::Timer
+    , public juce::ComboBox::Listener
+    , public juce::Slider::Listener
+    , public juce::Button::Listener
 {
 public:
     explicit tab3 (juce::MessageListener* frame);

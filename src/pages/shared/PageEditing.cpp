@@ -27,8 +27,7 @@ bool PendingSliderCommit::takeReleased()
         return false;
     }
     // A drag reported by the slider counts as held even when no real mouse is down.
-    const bool held = slider == dragged.getComponent() || slider->isMouseButtonDown()
-                      || (release == Release::pointerLeft && slider->isMouseOver());
+    const bool held = slider == dragged.getComponent() || slider->isMouseButtonDown() || (release == Release::pointerLeft && slider->isMouseOver());
     if (held)
         return false;
     pending = nullptr;

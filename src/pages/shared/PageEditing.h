@@ -43,8 +43,8 @@ class PendingSliderCommit : public juce::Slider::Listener
 public:
     enum class Release
     {
-        mouseUp,       // the mouse button is no longer down on the slider
-        pointerLeft,   // ... and the pointer is no longer over it
+        mouseUp,     // the mouse button is no longer down on the slider
+        pointerLeft, // ... and the pointer is no longer over it
     };
 
     explicit PendingSliderCommit (Release rule = Release::mouseUp) : release (rule) {}

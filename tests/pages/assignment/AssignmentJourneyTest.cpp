@@ -24,10 +24,22 @@ protected:
     }
 
     // The page's 200 ms timer, by hand.
-    void pageTick() { page().timerCallback(); drain(); }
+    void pageTick()
+    {
+        page().timerCallback();
+        drain();
+    }
 
-    void click (juce::Button& b) { b.triggerClick(); drain(); }
-    void choose (juce::ComboBox& list, int entry) { list.setSelectedItemIndex (entry, juce::sendNotificationSync); drain(); }
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        drain();
+    }
+    void choose (juce::ComboBox& list, int entry)
+    {
+        list.setSelectedItemIndex (entry, juce::sendNotificationSync);
+        drain();
+    }
 
     ImageBytes controllerImage (VirtualController::Memory which)
     {
@@ -36,8 +48,7 @@ protected:
 
     static bool holdsTheEdit (const ImageBytes& image)
     {
-        return getPadField (image, 36, 38, typeBlock, 0) == padMidiCc && getPadField (image, 36, 38, padMidiCc, 1) == 20
-            && getPadField (image, 36, 38, padMidiCc, 0) == 3;
+        return getPadField (image, 36, 38, typeBlock, 0) == padMidiCc && getPadField (image, 36, 38, padMidiCc, 1) == 20 && getPadField (image, 36, 38, padMidiCc, 0) == 3;
     }
 
     // Scene 37 (scene 36), pad bank 3, pad 7: pad record 38.

@@ -25,53 +25,49 @@ TEST_F (AssignmentDisplay, ShowsTheEditorOfEachTypeWithItsCaptionsListsAndValues
         std::function<void()> prepare;
         int picture;
         juce::String title, first, second, bankLsb;
-        std::vector<std::function<juce::ComboBox& (tab2&)>> shown;
+        std::vector<std::function<juce::ComboBox&(tab2&)>> shown;
         std::vector<int> entries; // the entry each shown list selects
         int channelEntry;
     };
 
     auto list = [] (juce::ComboBox& (tab2::*getter)()) {
-        return std::function<juce::ComboBox& (tab2&)> ([getter] (tab2& p) -> juce::ComboBox& { return (p.*getter)(); });
+        return std::function<juce::ComboBox&(tab2&)> ([getter] (tab2& p) -> juce::ComboBox& { return (p.*getter)(); });
     };
 
     const std::vector<Expect> cases = {
-        { "pad note", [] { at (padByte (0, 2, 12)) = 0; at (padByte (0, 2, 0)) = 5; at (padByte (0, 2, 1)) = 48; },
-          2, "Pad 3", "Note", "", "", { list (&tab2::padTypeList), list (&tab2::noteList) }, { 0, 48 }, 5 },
-        { "pad cc", [] { at (padByte (0, 3, 12)) = 1; at (padByte (0, 3, 2)) = 16; at (padByte (0, 3, 3)) = 74; at (padByte (0, 3, 4)) = 1; },
-          3, "Pad 4", "MIDI CC", "MIDI CC Type", "",
-          { list (&tab2::padTypeList), list (&tab2::padControllerList), list (&tab2::padCcModeList) }, { 1, 74, 1 }, 16 },
+        { "pad note", [] { at (padByte (0, 2, 12)) = 0; at (padByte (0, 2, 0)) = 5; at (padByte (0, 2, 1)) = 48; }, 2, "Pad 3", "Note", "", "", { list (&tab2::padTypeList), list (&tab2::noteList) }, { 0, 48 }, 5 },
+        { "pad cc", [] { at (padByte (0, 3, 12)) = 1; at (padByte (0, 3, 2)) = 16; at (padByte (0, 3, 3)) = 74; at (padByte (0, 3, 4)) = 1; }, 3, "Pad 4", "MIDI CC", "MIDI CC Type", "", { list (&tab2::padTypeList), list (&tab2::padControllerList), list (&tab2::padCcModeList) }, { 1, 74, 1 }, 16 },
         { "pad program", [] { at (padByte (0, 4, 12)) = 2; at (padByte (0, 4, 5)) = 7; at (padByte (0, 4, 6)) = 10;
-                              at (padByte (0, 4, 7)) = 1; at (padByte (0, 4, 8)) = 3; at (padByte (0, 4, 9)) = 2; },
-          4, "Pad 5", "Program", "Program Type", "BankLSB",
-          { list (&tab2::padTypeList), list (&tab2::programList), list (&tab2::programModeList), list (&tab2::bankLsbList), list (&tab2::bankMsbList) },
-          { 2, 10, 1, 3, 2 }, 7 },
-        { "pad mmc", [] { at (padByte (0, 15, 12)) = 3; at (padByte (0, 15, 10)) = 0; at (padByte (0, 15, 11)) = 2; },
-          15, "Pad 16", "Command", "", "", { list (&tab2::padTypeList), list (&tab2::mmcList) }, { 3, 2 }, 0 },
-        { "pedal cc", [] { at (pedalByte (12)) = 1; at (pedalByte (2)) = 9; at (pedalByte (3)) = 64; at (pedalByte (4)) = 0; },
-          22, "Pedal", "MIDI CC", "MIDI CC Type", "",
-          { list (&tab2::padTypeList), list (&tab2::padControllerList), list (&tab2::padCcModeList) }, { 1, 64, 0 }, 9 },
-        { "encoder cc", [] { at (encoderByte (0, 1, 8)) = 0; at (encoderByte (0, 1, 0)) = 0x43; at (encoderByte (0, 1, 1)) = 7; },
-          17, "Encoder 2", "MIDI CC", "Mode", "",
-          { list (&tab2::encoderTypeList), list (&tab2::encoderModeList), list (&tab2::encoderControllerList) }, { 0, 2, 7 }, 3 },
-        { "encoder pitch", [] { at (encoderByte (0, 2, 8)) = 1; at (encoderByte (0, 2, 2)) = 12; },
-          18, "Encoder 3", "", "", "", { list (&tab2::encoderTypeList) }, { 1 }, 12 },
-        { "encoder program", [] { at (encoderByte (0, 3, 8)) = 2; at (encoderByte (0, 3, 4)) = 1; },
-          19, "Encoder 4", "", "", "", { list (&tab2::encoderTypeList) }, { 2 }, 1 },
-        { "encoder aftertouch", [] { at (encoderByte (0, 5, 8)) = 3; at (encoderByte (0, 5, 6)) = 16; },
-          21, "Encoder 6", "", "", "", { list (&tab2::encoderTypeList) }, { 3 }, 16 },
+                              at (padByte (0, 4, 7)) = 1; at (padByte (0, 4, 8)) = 3; at (padByte (0, 4, 9)) = 2; }, 4, "Pad 5", "Program", "Program Type", "BankLSB", { list (&tab2::padTypeList), list (&tab2::programList), list (&tab2::programModeList), list (&tab2::bankLsbList), list (&tab2::bankMsbList) }, { 2, 10, 1, 3, 2 }, 7 },
+        { "pad mmc", [] { at (padByte (0, 15, 12)) = 3; at (padByte (0, 15, 10)) = 0; at (padByte (0, 15, 11)) = 2; }, 15, "Pad 16", "Command", "", "", { list (&tab2::padTypeList), list (&tab2::mmcList) }, { 3, 2 }, 0 },
+        { "pedal cc", [] { at (pedalByte (12)) = 1; at (pedalByte (2)) = 9; at (pedalByte (3)) = 64; at (pedalByte (4)) = 0; }, 22, "Pedal", "MIDI CC", "MIDI CC Type", "", { list (&tab2::padTypeList), list (&tab2::padControllerList), list (&tab2::padCcModeList) }, { 1, 64, 0 }, 9 },
+        { "encoder cc", [] { at (encoderByte (0, 1, 8)) = 0; at (encoderByte (0, 1, 0)) = 0x43; at (encoderByte (0, 1, 1)) = 7; }, 17, "Encoder 2", "MIDI CC", "Mode", "", { list (&tab2::encoderTypeList), list (&tab2::encoderModeList), list (&tab2::encoderControllerList) }, { 0, 2, 7 }, 3 },
+        { "encoder pitch", [] { at (encoderByte (0, 2, 8)) = 1; at (encoderByte (0, 2, 2)) = 12; }, 18, "Encoder 3", "", "", "", { list (&tab2::encoderTypeList) }, { 1 }, 12 },
+        { "encoder program", [] { at (encoderByte (0, 3, 8)) = 2; at (encoderByte (0, 3, 4)) = 1; }, 19, "Encoder 4", "", "", "", { list (&tab2::encoderTypeList) }, { 2 }, 1 },
+        { "encoder aftertouch", [] { at (encoderByte (0, 5, 8)) = 3; at (encoderByte (0, 5, 6)) = 16; }, 21, "Encoder 6", "", "", "", { list (&tab2::encoderTypeList) }, { 3 }, 16 },
     };
 
-    const std::vector<std::function<juce::ComboBox& (tab2&)>> everyParameterList = {
-        list (&tab2::padTypeList), list (&tab2::encoderTypeList), list (&tab2::noteList), list (&tab2::padControllerList),
-        list (&tab2::padCcModeList), list (&tab2::programList), list (&tab2::programModeList), list (&tab2::bankLsbList),
-        list (&tab2::bankMsbList), list (&tab2::mmcList), list (&tab2::encoderControllerList), list (&tab2::encoderModeList),
+    const std::vector<std::function<juce::ComboBox&(tab2&)>> everyParameterList = {
+        list (&tab2::padTypeList),
+        list (&tab2::encoderTypeList),
+        list (&tab2::noteList),
+        list (&tab2::padControllerList),
+        list (&tab2::padCcModeList),
+        list (&tab2::programList),
+        list (&tab2::programModeList),
+        list (&tab2::bankLsbList),
+        list (&tab2::bankMsbList),
+        list (&tab2::mmcList),
+        list (&tab2::encoderControllerList),
+        list (&tab2::encoderModeList),
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         c.prepare();
-        click (c.picture < 16 ? page->padPicture (c.picture) : c.picture < 22 ? page->encoderPicture (c.picture - 16) : page->pedalPicture());
+        click (c.picture < 16 ? page->padPicture (c.picture) : c.picture < 22 ? page->encoderPicture (c.picture - 16)
+                                                                              : page->pedalPicture());
 
         EXPECT_EQ (page->title().getText(), c.title);
         EXPECT_EQ (page->typeCaption().getText(), "Message Type");
@@ -86,8 +82,8 @@ TEST_F (AssignmentDisplay, ShowsTheEditorOfEachTypeWithItsCaptionsListsAndValues
         EXPECT_EQ (shownCount, (int) c.shown.size()) << "only the lists of this type are shown";
         for (size_t i = 0; i < c.shown.size(); ++i)
         {
-            EXPECT_TRUE (c.shown[i] (*page).isVisible()) << i;
-            EXPECT_EQ (c.shown[i] (*page).getSelectedItemIndex(), c.entries[i]) << i;
+            EXPECT_TRUE (c.shown[i](*page).isVisible()) << i;
+            EXPECT_EQ (c.shown[i](*page).getSelectedItemIndex(), c.entries[i]) << i;
         }
     }
 }
@@ -295,7 +291,8 @@ TEST_F (AssignmentEdits, EachListWritesItsByteAndSendsTheShownScene)
     {
         SCOPED_TRACE (c.name);
         c.prepare();
-        click (c.picture < 16 ? page->padPicture (c.picture) : c.picture < 22 ? page->encoderPicture (c.picture - 16) : page->pedalPicture());
+        click (c.picture < 16 ? page->padPicture (c.picture) : c.picture < 22 ? page->encoderPicture (c.picture - 16)
+                                                                              : page->pedalPicture());
         recorder.take();
         const auto before = ConfigImage();
 
@@ -652,9 +649,21 @@ TEST_F (AssignmentUntrustedState, BadStateBytesNeverReachPastTheLastSceneOrContr
         int value;
     };
     const Case cases[] = {
-        { 39145, 48 }, { 39145, 200 }, { 39145, 255 }, { 39146, 3 }, { 39146, 255 }, { 39147, 3 },
-        { 39147, 200 }, { 39150, 16 }, { 39150, 18 }, { 39150, 26 }, { 39150, 255 }, { 39152, 48 },
-        { 39152, 255 }, { 39153, 3 }, { 39153, 255 },
+        { 39145, 48 },
+        { 39145, 200 },
+        { 39145, 255 },
+        { 39146, 3 },
+        { 39146, 255 },
+        { 39147, 3 },
+        { 39147, 200 },
+        { 39150, 16 },
+        { 39150, 18 },
+        { 39150, 26 },
+        { 39150, 255 },
+        { 39152, 48 },
+        { 39152, 255 },
+        { 39153, 3 },
+        { 39153, 255 },
     };
     for (auto& c : cases)
     {

@@ -64,7 +64,7 @@ TEST_F (CurveEditTest, APressSelectsANearPointRightNeighbourFirstOrAddsOne)
     {
         std::vector<CurvePoint> points;
         int pressX;
-        int selected;            // index after the press
+        int selected;             // index after the press
         std::vector<int> xsAfter; // the points' x after the press
     };
     const std::vector<CurvePoint> near { { 0, 0 }, { 96, 40 }, { 104, 60 }, { 255, 127 } };

@@ -19,9 +19,11 @@ protected:
     void connect()
     {
         ASSERT_GE (stepsUntil ([&] {
-            frame->postMessage (new CCustomMessage (61, 1, 0, 0));
-            return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
-        }, 300), 0);
+                       frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+                       return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
+                   },
+                               300),
+                   0);
         frame->postMessage (new CCustomMessage (61, 1, 0, 0));
         step (2);
     }

@@ -116,8 +116,7 @@ TEST_F (CurvesPageTest, TheValueSliderMovesThePointAndColoursItsBar)
         int value;
         juce::Colour colour;
     };
-    const Case cases[] = { { 60, juce::Colour (0xFF008000) }, { 64, juce::Colour (0xFF008000) }, { 65, juce::Colour (0xFFFFFF00) },
-                           { 100, juce::Colour (0xFFFFFF00) }, { 101, juce::Colour (0xFFFF0000) }, { 127, juce::Colour (0xFFFF0000) } };
+    const Case cases[] = { { 60, juce::Colour (0xFF008000) }, { 64, juce::Colour (0xFF008000) }, { 65, juce::Colour (0xFFFFFF00) }, { 100, juce::Colour (0xFFFFFF00) }, { 101, juce::Colour (0xFFFF0000) }, { 127, juce::Colour (0xFFFF0000) } };
     int steps = 0;
     for (const auto& c : cases)
     {

@@ -197,7 +197,8 @@ TEST_F (DeviceJourney, MidiThruSendsThePlayedNotesToTheChosenPort)
             if (page().getOutputList().getItemText (i) == "Synth")
                 return i;
         return -1;
-    }() : -1;
+    }()
+                                                                        : -1;
     ASSERT_GE (synthIndex, 0);
     page().getOutputList().setSelectedItemIndex (synthIndex, juce::sendNotificationSync);
     click (page().getConnectButton());

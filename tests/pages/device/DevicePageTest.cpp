@@ -120,12 +120,12 @@ TEST_F (DevicePage, StartsAsAPageWithNothingReportedYet)
     EXPECT_EQ (page.getNewUpdateButton().getButtonText(), "Have A New Update");
     EXPECT_TRUE (page.getNewUpdateButton().isVisible());
     for (juce::Component* off : std::initializer_list<juce::Component*> { &page.getUpdateRomButton(), &page.getSaveToVemoButton(),
-                                                                           &page.getOutputList(), &page.getRefreshButton(),
-                                                                           &page.getConnectButton() })
+                                                                          &page.getOutputList(), &page.getRefreshButton(),
+                                                                          &page.getConnectButton() })
         EXPECT_FALSE (off->isEnabled()) << off->getName();
     for (juce::Component* on : std::initializer_list<juce::Component*> { &page.getLoadConfigButton(), &page.getSaveConfigButton(),
-                                                                          &page.getResetFactoryButton(), &page.getResetCurvesButton(),
-                                                                          &page.getSelectRomButton(), &page.getThruToggle() })
+                                                                         &page.getResetFactoryButton(), &page.getResetCurvesButton(),
+                                                                         &page.getSelectRomButton(), &page.getThruToggle() })
         EXPECT_TRUE (on->isEnabled());
     const char* groups[] { "Vemo Information", "Configuration", "Vemo Update", "MIDI Thru" };
     for (int i = 0; i < 4; ++i)
@@ -370,13 +370,26 @@ TEST_F (DevicePage, EveryControlLiesInsideItsGroup)
         int group;
     };
     const Member members[] = {
-        { &page.getFirmwareVersionLabel(), 0 }, { &page.getBootLoaderVersionLabel(), 0 }, { &page.getConnectionLabel(), 0 },
-        { &page.getModeLabel(), 0 }, { &page.getSaveConfigButton(), 1 }, { &page.getLoadConfigButton(), 1 },
-        { &page.getResetFactoryButton(), 1 }, { &page.getResetCurvesButton(), 1 }, { &page.getFileNameLabel(), 1 },
-        { &page.getSaveToVemoButton(), 1 }, { &page.getStatusLabel(), 1 }, { &page.getSelectRomButton(), 2 },
-        { &page.getRomInfoLabel(), 2 }, { &page.getUpdateRomButton(), 2 }, { &page.getNewUpdateButton(), 2 },
-        { &page.getThruToggle(), 3 }, { &page.getOutputList(), 3 }, { &page.getRefreshButton(), 3 },
-        { &page.getConnectButton(), 3 }, { &page.getThruStatusLabel(), 3 },
+        { &page.getFirmwareVersionLabel(), 0 },
+        { &page.getBootLoaderVersionLabel(), 0 },
+        { &page.getConnectionLabel(), 0 },
+        { &page.getModeLabel(), 0 },
+        { &page.getSaveConfigButton(), 1 },
+        { &page.getLoadConfigButton(), 1 },
+        { &page.getResetFactoryButton(), 1 },
+        { &page.getResetCurvesButton(), 1 },
+        { &page.getFileNameLabel(), 1 },
+        { &page.getSaveToVemoButton(), 1 },
+        { &page.getStatusLabel(), 1 },
+        { &page.getSelectRomButton(), 2 },
+        { &page.getRomInfoLabel(), 2 },
+        { &page.getUpdateRomButton(), 2 },
+        { &page.getNewUpdateButton(), 2 },
+        { &page.getThruToggle(), 3 },
+        { &page.getOutputList(), 3 },
+        { &page.getRefreshButton(), 3 },
+        { &page.getConnectButton(), 3 },
+        { &page.getThruStatusLabel(), 3 },
     };
     for (const auto& m : members)
         EXPECT_TRUE (page.getGroup (m.group).getBounds().contains (m.control->getBounds()))

@@ -74,7 +74,11 @@ TEST_F (HelpPage, OpensTheGuideOfTheWorkingDirectory)
 
 TEST_F (HelpPage, FallsBackToTheExecutablesFolderThenTheInstalledDocumentation)
 {
-    struct Case { bool work, bin, doc; juce::File vemo::UserGuidePlaces::*expected; };
+    struct Case
+    {
+        bool work, bin, doc;
+        juce::File vemo::UserGuidePlaces::*expected;
+    };
     const Case cases[] = {
         { true, true, true, &vemo::UserGuidePlaces::workingDirectory },
         { false, true, true, &vemo::UserGuidePlaces::executableFolder },
@@ -88,9 +92,12 @@ TEST_F (HelpPage, FallsBackToTheExecutablesFolderThenTheInstalledDocumentation)
     {
         for (auto* folder : { &places.workingDirectory, &places.executableFolder, &places.documentationFolder })
             folder->getChildFile ("help.pdf").deleteFile();
-        if (c.work) putGuide (places.workingDirectory);
-        if (c.bin) putGuide (places.executableFolder);
-        if (c.doc) putGuide (places.documentationFolder);
+        if (c.work)
+            putGuide (places.workingDirectory);
+        if (c.bin)
+            putGuide (places.executableFolder);
+        if (c.doc)
+            putGuide (places.documentationFolder);
         opened.clear();
         page.openUserGuide();
         ASSERT_EQ (opened.size(), 1u);
@@ -218,7 +225,11 @@ TEST_F (HelpPage, DrawsTheEmblemCentredInItsBoxWithItsAspectKept)
 
 TEST_F (HelpPage, ButtonLaysOutByFractionsOfThePage)
 {
-    struct Case { int w, h; juce::Rectangle<int> expected; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> expected;
+    };
     for (const auto& c : { Case { 1000, 650, { 184, 224, 640, 64 } }, Case { 500, 325, { 92, 112, 320, 32 } } })
     {
         page.setSize (c.w, c.h);

@@ -39,10 +39,18 @@ protected:
 
 TEST_F (RepeatPageTest, EachBoxStoresItsItemAndSendsAtOnce)
 {
-    struct Case { const char* box; int item, offset, stored; };
+    struct Case
+    {
+        const char* box;
+        int item, offset, stored;
+    };
     const Case cases[] = {
-        { "repeat", 0, 276, 0 }, { "repeat", 1, 276, 1 }, { "clock", 1, 277, 1 }, { "timeDivision", 7, 280, 7 },
-        { "swing", 4, 282, 4 }, { "repeatMode", 0, 283, 0 },
+        { "repeat", 0, 276, 0 },
+        { "repeat", 1, 276, 1 },
+        { "clock", 1, 277, 1 },
+        { "timeDivision", 7, 280, 7 },
+        { "swing", 4, 282, 4 },
+        { "repeatMode", 0, 283, 0 },
     };
     for (const auto& c : cases)
     {
@@ -116,7 +124,13 @@ TEST_F (RepeatPageTest, ATempoDragRecordsOnceAndSendsOnceAfterRelease)
 
 TEST_F (RepeatPageTest, ResetsSendAtOnceThenCommitTheSliderChange)
 {
-    struct Case { const char* slider; const char* reset; int moved, resetValue; int field; };
+    struct Case
+    {
+        const char* slider;
+        const char* reset;
+        int moved, resetValue;
+        int field;
+    };
     const Case cases[] = { { "gate", "gateReset", 80, 50, 22 }, { "tempo", "tempoReset", 90, 120, 20 } };
     for (const auto& c : cases)
     {
@@ -228,8 +242,8 @@ TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
 TEST_F (RepeatPageTest, TheControllersOwnEditsShowOnTheNextTick)
 {
     page->timerCallback();
-    ConfigImage()[276] = 0;  // repeat off
-    ConfigImage()[282] = 3;  // swing 30 %
+    ConfigImage()[276] = 0; // repeat off
+    ConfigImage()[282] = 3; // swing 30 %
     setGlobalField (20, 200);
     page->timerCallback();
     EXPECT_EQ (control<juce::ComboBox> ("repeat").getText(), "OFF");

@@ -80,7 +80,11 @@ std::vector<int> changedOffsets (const ImageBytes& a, const ImageBytes& b)
 
 TEST_F (ResponsePageTest, EachSettingBoxStoresItsItemAndSendsAtOnce)
 {
-    struct Case { const char* box; int item, offset; };
+    struct Case
+    {
+        const char* box;
+        int item, offset;
+    };
     const Case cases[] = { { "globalChannel", 9, 8 }, { "transpose", 24, 10 }, { "padVelocity", 5, 11 }, { "octave", 7, 9 } };
     for (const auto& c : cases)
     {
@@ -183,7 +187,10 @@ TEST_F (ResponsePageTest, AllPadsCopiesTheSelectedPadAndMovesEveryPadFromItsOwnB
 
 TEST_F (ResponsePageTest, GlobalResetsSendAtOnceThenCommitTheSliderChange)
 {
-    struct Case { int field, offset, moved, reset; };
+    struct Case
+    {
+        int field, offset, moved, reset;
+    };
     const Case cases[] = { { 9, 15, 77, 40 }, { 10, 16, 90, 127 }, { 11, 17, 5, 100 }, { 12, 18, 100, 64 }, { 17, 19, 126, 20 } };
     for (const auto& c : cases)
     {
@@ -310,8 +317,8 @@ TEST_F (ResponsePageTest, TheControllersOwnEditsShowOnTheNextTick)
     page->timerCallback();
     frame.take();
     const bool undoBefore = button ("undo").isEnabled();
-    setGlobalField (3, 5); // octave "2"
-    setGlobalField (17, 50);                                                         // retrigger
+    setGlobalField (3, 5);   // octave "2"
+    setGlobalField (17, 50); // retrigger
     setPadCurrentValue (ConfigImage(), threshold, 0, valueFromPosition (3, threshold, baseOf (threshold, 0)));
     setPadCurrentValue (ConfigImage(), threshold, 5, valueFromPosition (-2, threshold, baseOf (threshold, 5)));
     const auto reported = ConfigImage();
@@ -349,10 +356,10 @@ TEST_F (ResponsePageTest, AReloadRestartsTheHistoryAndMendsAStrayPadByte)
 
 TEST_F (ResponsePageTest, StoredValuesOutsideTheRangesSelectNothingAndStay)
 {
-    ConfigImage()[8] = 16;  // channel
-    ConfigImage()[11] = 9;  // velocity source
-    ConfigImage()[15] = 0;  // aftertouch delay
-    ConfigImage()[19] = 5;  // retrigger
+    ConfigImage()[8] = 16; // channel
+    ConfigImage()[11] = 9; // velocity source
+    ConfigImage()[15] = 0; // aftertouch delay
+    ConfigImage()[19] = 5; // retrigger
     const auto loaded = ConfigImage();
     reload();
     page->timerCallback();
@@ -430,8 +437,7 @@ TEST_F (ResponsePageTest, FactoryModeWritesValueAndBase)
 
 TEST_F (ResponsePageTest, GridFontStepsWithThePageWidth)
 {
-    const std::pair<int, float> cases[] = { { 640, 7 }, { 800, 7 }, { 801, 9 }, { 920, 9 }, { 1000, 11 },
-                                            { 1200, 11 }, { 1400, 13 }, { 1401, 16 }, { 1920, 16 } };
+    const std::pair<int, float> cases[] = { { 640, 7 }, { 800, 7 }, { 801, 9 }, { 920, 9 }, { 1000, 11 }, { 1200, 11 }, { 1400, 13 }, { 1401, 16 }, { 1920, 16 } };
     for (auto [width, height] : cases)
         EXPECT_EQ (tab3::gridFontHeight (width), height) << width;
 }

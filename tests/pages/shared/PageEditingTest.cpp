@@ -168,7 +168,12 @@ TEST_F (MechanicsTest, HistoryKeysClickTheEnabledButton)
     undo.onClick = [&] { ++undos; };
     redo.onClick = [&] { ++redos; };
 
-    struct Case { juce::KeyPress key; bool handled; int undos, redos; };
+    struct Case
+    {
+        juce::KeyPress key;
+        bool handled;
+        int undos, redos;
+    };
     const Case cases[] = {
         { ctrlKey ('z'), true, 1, 0 },
         { ctrlKey ('Z', true), true, 0, 1 },

@@ -106,7 +106,7 @@ inline juce::KeyPress ctrlKey (char letter, bool shift = false)
 template <typename Type>
 Type& child (juce::Component& page, const juce::String& id)
 {
-    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
+    std::function<juce::Component*(juce::Component&)> find = [&] (juce::Component& c) -> juce::Component* {
         if (c.getComponentID() == id)
             return &c;
         for (auto* kid : c.getChildren())
@@ -144,7 +144,11 @@ protected:
         page->stopTimer(); // the tests tick by hand
     }
 
-    template <typename Type> Type& control (const juce::String& id) { return child<Type> (*page, id); }
+    template <typename Type>
+    Type& control (const juce::String& id)
+    {
+        return child<Type> (*page, id);
+    }
 
     // After a store "Save To Vemo" reads "Saving..." and stays disabled for five timer ticks.
     void expectSavingForFiveTicks (juce::Button& save)
