@@ -31,11 +31,11 @@ void PeriodicTick::start (int periodMs)
         fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (fd >= 0)
         {
-            itimerspec spec {};
-            spec.it_interval.tv_sec = periodMs / 1000;
-            spec.it_interval.tv_nsec = (long) (periodMs % 1000) * 1000000L;
-            spec.it_value = spec.it_interval;
-            if (::timerfd_settime (fd, 0, &spec, nullptr) == 0)
+            itimerspec interval {};
+            interval.it_interval.tv_sec = periodMs / 1000;
+            interval.it_interval.tv_nsec = (long) (periodMs % 1000) * 1000000L;
+            interval.it_value = interval.it_interval;
+            if (::timerfd_settime (fd, 0, &interval, nullptr) == 0)
             {
                 std::weak_ptr<bool> weak = alive;
                 juce::LinuxEventLoop::registerFdCallback (fd, [this, weak] (int) {
