@@ -4,7 +4,7 @@
 
 namespace vemo
 {
-void copyRanges (const ImageBytes& from, ImageBytes& to, std::initializer_list<ByteRange> ranges)
+void copyRanges (const ImageBytes& from, ImageBytes& to, const std::vector<ByteRange>& ranges)
 {
     for (const auto& range : ranges)
     {
@@ -70,7 +70,7 @@ bool EditHistory::moveCursor (int step)
     return true;
 }
 
-bool restoreFromHistory (EditHistory& history, int step, ImageBytes& image, std::initializer_list<ByteRange> ranges)
+bool restoreFromHistory (EditHistory& history, int step, ImageBytes& image, const std::vector<ByteRange>& ranges)
 {
     if (! history.moveCursor (step))
         return false;

@@ -3,8 +3,8 @@
 #include "model/ConfigImage.h"
 
 #include <array>
-#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace vemo
 {
@@ -16,7 +16,7 @@ struct ByteRange
 };
 
 // Copies the given stretches of one image into another; stretches outside the image are skipped.
-void copyRanges (const ImageBytes& from, ImageBytes& to, std::initializer_list<ByteRange> ranges);
+void copyRanges (const ImageBytes& from, ImageBytes& to, const std::vector<ByteRange>& ranges);
 
 // One page's undo history: 16 whole snapshots of the image, oldest first.
 // The slots form a ring, so dropping the oldest state when the history is full costs one
@@ -69,5 +69,5 @@ private:
 
 // Moves the history cursor by step and, when that was possible, copies the given stretches of
 // the snapshot now at the cursor into the image. Returns false (and copies nothing) at the ends.
-bool restoreFromHistory (EditHistory& history, int step, ImageBytes& image, std::initializer_list<ByteRange> ranges);
+bool restoreFromHistory (EditHistory& history, int step, ImageBytes& image, const std::vector<ByteRange>& ranges);
 } // namespace vemo

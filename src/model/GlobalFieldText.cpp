@@ -69,9 +69,15 @@ juce::String globalFieldText (int index) { return globalFieldText (ConfigImage()
 void commitRepeatToSynced (const ImageBytes& edited, ImageBytes& synced) { copyRanges (edited, synced, { repeatFields }); }
 void commitRepeatToSynced() { commitRepeatToSynced (ConfigImage(), SyncedImage()); }
 
+const std::vector<ByteRange>& repeatPageRanges()
+{
+    static const std::vector<ByteRange> ranges { repeatFields };
+    return ranges;
+}
+
 bool restoreRepeatFromHistory (EditHistory& history, int step, ImageBytes& image)
 {
-    return restoreFromHistory (history, step, image, { repeatFields });
+    return restoreFromHistory (history, step, image, repeatPageRanges());
 }
 
 bool restoreRepeatFromHistory (EditHistory& history, int step)

@@ -23,6 +23,8 @@ juce::String globalFieldText (int index);
 // What the note repeat page's "Save To Vemo" marks as saved, and what its undo and redo restore.
 void commitRepeatToSynced (const ImageBytes& edited, ImageBytes& synced);
 void commitRepeatToSynced();
+// What the note repeat page owns: the eight repeat bytes.
+const std::vector<ByteRange>& repeatPageRanges();
 bool restoreRepeatFromHistory (EditHistory& history, int step, ImageBytes& image);
 bool restoreRepeatFromHistory (EditHistory& history, int step);
 } // namespace vemo

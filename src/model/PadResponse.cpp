@@ -197,9 +197,15 @@ void commitResponseToSynced (const ImageBytes& edited, ImageBytes& synced)
 
 void commitResponseToSynced() { commitResponseToSynced (ConfigImage(), SyncedImage()); }
 
+const std::vector<ByteRange>& responsePageRanges()
+{
+    static const std::vector<ByteRange> ranges { { 8, 268 }, { selectedPadOffset, 2 } };
+    return ranges;
+}
+
 bool restoreResponseFromHistory (EditHistory& history, int step, ImageBytes& image)
 {
-    return restoreFromHistory (history, step, image, { { 8, 268 }, { selectedPadOffset, 2 } });
+    return restoreFromHistory (history, step, image, responsePageRanges());
 }
 
 bool restoreResponseFromHistory (EditHistory& history, int step)

@@ -73,6 +73,9 @@ int globalFieldResetValue (int index);
 // What the page's "Save To Vemo" marks as saved, and what its undo and redo restore.
 void commitResponseToSynced (const ImageBytes& edited, ImageBytes& synced);
 void commitResponseToSynced();
+// What the pad response page owns: global settings 8..19, the pad tables 20..275, its pad selector
+// and "All Pads" (39148, 39149).
+const std::vector<ByteRange>& responsePageRanges();
 bool restoreResponseFromHistory (EditHistory& history, int step, ImageBytes& image);
 bool restoreResponseFromHistory (EditHistory& history, int step);
 } // namespace vemo

@@ -28,7 +28,7 @@ constexpr float boxRow1 = 110.0f, boxRow2 = 190.0f, gateRow = 300.0f, tempoRow =
 
 tab4::tab4 (juce::MessageListener* frame)
     : target (frame),
-      editing ({ saveButton, undoButton, redoButton }, { { vemo::repeatFieldsOffset, 8 } }, 5)
+      editing ({ saveButton, undoButton, redoButton }, vemo::repeatPageRanges(), 5)
 {
     const std::pair<juce::Component*, const char*> ids[] = {
         { &saveButton, "save" },

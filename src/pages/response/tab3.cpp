@@ -109,7 +109,7 @@ float tab3::gridFontHeight (int pageWidth)
 tab3::tab3 (juce::MessageListener* frame)
     : target (frame),
       editing ({ saveButton, undoButton, redoButton },
-               { { 8, 12 }, { vemo::padTablesOffset, 256 }, { vemo::selectedPadOffset, 2 } }, 5)
+               vemo::responsePageRanges(), 5)
 {
     const std::pair<juce::Component*, const char*> named[] = {
         { &saveButton, "save" },

@@ -122,12 +122,8 @@ void PageEditing::save (std::function<void()> store)
 
 bool PageEditing::step (int direction)
 {
-    if (! edits.moveCursor (direction))
+    if (! restoreFromHistory (edits, direction, ConfigImage(), ranges))
         return false;
-    auto& image = ConfigImage();
-    const auto& snapshot = edits.current();
-    for (const auto& range : ranges)
-        copyRanges (snapshot, image, { range });
     if (refresh)
         refresh();
     updateHistoryButtons();
