@@ -30,7 +30,8 @@ if(CMAKE_CROSSCOMPILING)
   # Tests run under Wine in a prefix of the build folder (scripts/windows/cross-build.sh sets it
   # up). Listing the tests waits for ctest, so building needs no Wine.
   find_program(VEMO_WINE wine REQUIRED)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${VEMO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+      ${PROJECT_SOURCE_DIR}/scripts/windows/wine-run.sh ${VEMO_WINE})
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
 

@@ -354,6 +354,10 @@ wine_checks() {
   wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f > /dev/null 2>&1 \
     || echo "   Wine's sound driver could not be turned off"
   check_imports || status=1
+  # Wine's desktop process starts with the first program that opens a window and keeps that
+  # program's output open; start it here, with output to nowhere, rather than in a test.
+  timeout 120 wine "$build/tests/model/model_tests.exe" --gtest_filter='VelocityCurve.*' \
+    > /dev/null 2>&1 < /dev/null || echo "   the first program under Wine did not end well"
   step_done
 
   step "tests under Wine"
