@@ -1,4 +1,5 @@
 # JUCE's modules are compiled once into vemo_juce; the app, tools, tests and benchmarks all link it.
+include(${CMAKE_CURRENT_LIST_DIR}/JuceLinuxRepaint.cmake)
 add_library(vemo_juce STATIC)
 target_link_libraries(vemo_juce
   PRIVATE

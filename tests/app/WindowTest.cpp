@@ -149,4 +149,39 @@ TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
     EXPECT_FALSE (closedBeforeTheEnd) << "the display stays until the save has ended";
     EXPECT_EQ (result, 0);
 }
+
+// The window's paint timer rests once nothing is left to paint (about 3 s after the last paint,
+// when the back buffer is let go) and must wake again for the next repaint.
+TEST_F (OnScreen, AWindowThatRestedPaintsTheNextRepaint)
+{
+    struct Counting : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::white);
+        }
+    } window;
+    window.setBounds (40, 40, 200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    const auto runFor = [] (int milliseconds) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    };
+    dispatchUntil ([&] { return window.paints > 0; });
+    ASSERT_GT (window.paints, 0) << "the first frame was never painted";
+
+    for (const int restMs : { 0, 4000 })
+    {
+        runFor (restMs);
+        const int before = window.paints;
+        window.repaint();
+        dispatchUntil ([&] { return window.paints > before; });
+        EXPECT_GT (window.paints, before) << "a repaint after " << restMs << " ms of rest was never painted";
+    }
+}
 } // namespace
