@@ -176,14 +176,14 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             if (p1 == 0)
                 transfer.stepGlobalParameters();
             else
-                transfer.sendStoreCommand();
+                transfer.storeGlobalParameters();
             return;
 
         case request::repeatParameters:
             if (p1 == 0)
                 transfer.stepRepeatParameters();
             else
-                transfer.sendStoreCommand();
+                transfer.storeRepeatParameters();
             return;
 
         case request::bootLoaderUpdate:

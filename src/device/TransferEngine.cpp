@@ -1,5 +1,7 @@
 #include "device/TransferEngine.h"
 
+#include <utility>
+
 namespace vemo
 {
 namespace
@@ -196,7 +198,11 @@ bool TransferEngine::parameterStep (int& step, int lastStep, int (*subCommandOf)
 
 void TransferEngine::globalStep()
 {
-    if (parameterStep (s.globalStep, lastGlobalStep, globalStepSubCommand) && s.globalChain)
+    if (! parameterStep (s.globalStep, lastGlobalStep, globalStepSubCommand))
+        return;
+    if (std::exchange (s.storeAfterGlobals, false))
+        s.storeAfterSceneStore = true;
+    if (s.globalChain)
     {
         s.globalChain = false;
         s.repeatChain = true;
@@ -205,7 +211,11 @@ void TransferEngine::globalStep()
 
 void TransferEngine::repeatStep()
 {
-    if (parameterStep (s.repeatStep, lastRepeatStep, repeatStepSubCommand) && s.repeatChain)
+    if (! parameterStep (s.repeatStep, lastRepeatStep, repeatStepSubCommand))
+        return;
+    if (std::exchange (s.storeAfterRepeat, false))
+        s.storeAfterSceneStore = true;
+    if (s.repeatChain)
     {
         s.repeatChain = false;
         link.allScenesChainWritten();
@@ -281,6 +291,22 @@ void TransferEngine::stepRepeatParameters() { repeatStep(); }
 
 void TransferEngine::sendStoreCommand() { send (buildCommand (proto::storeCommand)); }
 
+void TransferEngine::storeGlobalParameters()
+{
+    if (s.globalStep != 0 || s.globalChain)
+        s.storeAfterGlobals = true;
+    else
+        sendStoreCommand();
+}
+
+void TransferEngine::storeRepeatParameters()
+{
+    if (s.repeatStep != 0 || s.repeatChain)
+        s.storeAfterRepeat = true;
+    else
+        sendStoreCommand();
+}
+
 void TransferEngine::startFullSave (int saveArgument)
 {
     s.scene = 0;
@@ -326,6 +352,7 @@ void TransferEngine::resetGlobalParameters()
 {
     s.globalStep = 0;
     s.globalChain = false;
+    s.storeAfterGlobals = false;
 }
 
 bool TransferEngine::abandonedWithoutConnection()
@@ -336,6 +363,8 @@ bool TransferEngine::abandonedWithoutConnection()
     s.globalStep = 0;
     s.control = 0;
     s.repeatStep = 0;
+    s.storeAfterGlobals = false;
+    s.storeAfterRepeat = false;
     return true;
 }
 } // namespace vemo

@@ -41,7 +41,12 @@ public:
         int curveStoreState = 0; // 1: waiting for the curve's end, 2: for the next acknowledgement
         int curveStoreCurve = 0;
 
+        // The store command goes out with the next acknowledgement (after a scene store, or
+        // after the last message of a parameter sequence that a store waited for).
         bool storeAfterSceneStore = false;
+        // A store was asked for while that sequence was still being sent: it waits for the end.
+        bool storeAfterGlobals = false;
+        bool storeAfterRepeat = false;
 
         int globalStep = 0; // 0..75
         bool globalChain = false;
@@ -74,6 +79,11 @@ public:
     void stepGlobalParameters();
     void stepRepeatParameters();
     void sendStoreCommand();
+    // The store command for the settings of the pad-response or repeat page. The controller
+    // stores what it holds, so while that page's sequence is still going out the store waits for
+    // its last message to be acknowledged.
+    void storeGlobalParameters();
+    void storeRepeatParameters();
     void startFullSave (int saveArgument);
     void startAllScenes();
 

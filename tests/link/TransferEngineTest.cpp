@@ -262,6 +262,60 @@ TEST_F (Transfers, SceneSaveSendsStoreOnNextAcknowledgement)
     EXPECT_EQ (link.sent.size(), 2u);
 }
 
+// A page's "Save To Vemo" while its settings are still going out: the controller stores what it
+// holds, so the store waits until the last setting is acknowledged, and goes out once.
+TEST_F (Transfers, AStoreDuringAPagesSettingsWaitsForTheirEnd)
+{
+    struct Case
+    {
+        const char* page;
+        void (TransferEngine::*step)();
+        void (TransferEngine::*store)();
+        std::size_t messages;
+    };
+    const Case cases[] = {
+        { "pad response", &TransferEngine::stepGlobalParameters, &TransferEngine::storeGlobalParameters, 76 },
+        { "note repeat", &TransferEngine::stepRepeatParameters, &TransferEngine::storeRepeatParameters, 8 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.page);
+        link.sent.clear();
+        (engine.*c.step)();
+        acknowledgeLast();
+        acknowledgeLast();
+        (engine.*c.store)();
+        EXPECT_EQ (link.sent.size(), 3u) << "the store went out in the middle of the settings";
+        acknowledgeUntilIdle();
+        ASSERT_EQ (link.sent.size(), c.messages + 1);
+        EXPECT_EQ (link.sent.back(), command (0x31));
+        for (std::size_t i = 0; i < c.messages; ++i)
+            EXPECT_NE (link.sent[i], command (0x31)) << "message " << i;
+        engine.acknowledge (-1, -1);
+        EXPECT_EQ (link.sent.size(), c.messages + 1);
+
+        // With nothing going out the store is sent at once.
+        (engine.*c.store)();
+        EXPECT_EQ (link.sent.size(), c.messages + 2);
+        EXPECT_EQ (link.sent.back(), command (0x31));
+    }
+}
+
+// A lost connection drops the waiting store with the sequence it waited for.
+TEST_F (Transfers, AWaitingStoreIsDroppedWithItsSequence)
+{
+    engine.stepGlobalParameters();
+    engine.storeGlobalParameters();
+    link.established = false;
+    engine.acknowledge (1, 1);
+    link.established = true;
+    engine.stepGlobalParameters();
+    acknowledgeUntilIdle();
+    EXPECT_EQ (link.sent.size(), 1u + 76u);
+    for (const auto& m : link.sent)
+        EXPECT_NE (m, command (0x31));
+}
+
 TEST_F (Transfers, CurveWithStoreSendsEightPartsThenTheStore)
 {
     engine.startCurve (2, true);
