@@ -150,8 +150,10 @@ TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
     EXPECT_EQ (result, 0);
 }
 
-// The window's paint timer rests once nothing is left to paint (about 3 s after the last paint,
-// when the back buffer is let go) and must wake again for the next repaint.
+#if JUCE_LINUX
+// The Linux window's paint timer rests once nothing is left to paint (about 3 s after the last
+// paint, when the back buffer is let go) and must wake again for the next repaint. (Under Wine
+// the editor's repaint pump does this; windows_tests checks it.)
 TEST_F (OnScreen, AWindowThatRestedPaintsTheNextRepaint)
 {
     struct Counting : juce::Component
@@ -184,4 +186,5 @@ TEST_F (OnScreen, AWindowThatRestedPaintsTheNextRepaint)
         EXPECT_GT (window.paints, before) << "a repaint after " << restMs << " ms of rest was never painted";
     }
 }
+#endif
 } // namespace
