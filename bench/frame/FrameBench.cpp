@@ -78,12 +78,3 @@ void pageRequestThroughTheFrame (benchmark::State& state)
 }
 BENCHMARK (pageRequestThroughTheFrame);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -137,15 +137,3 @@ BENCHMARK (fullSave)->ArgName ("mode")->Arg (1)->Arg (2)->Arg (0)->Unit (benchma
 BENCHMARK (dump)->ArgName ("mode")->Arg (1)->Arg (2)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (mainFirmwareUpdate)->ArgName ("mode")->Arg (1)->Arg (2)->Arg (0)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (idleTick)->ArgName ("mode")->Arg (1)->Unit (benchmark::kMicrosecond);
-
-// Timers and posted messages need JUCE's message manager on this thread.
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

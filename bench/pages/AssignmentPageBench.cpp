@@ -28,16 +28,33 @@ public:
     long received = 0;
 };
 
+// The page on fresh images, laid out and settled, its timer stopped so that only the measured
+// work runs.
+struct SettledPage
+{
+    SettledPage()
+    {
+        page.stopTimer();
+        page.setSize (1000, 660);
+        drain();
+    }
+    static bool resetImages()
+    {
+        vemo::resetImage (vemo::ConfigImage());
+        vemo::resetImage (vemo::SyncedImage());
+        return true;
+    }
+
+    bool imagesReset = resetImages(); // before the page reads them
+    CountingTarget target;
+    tab2 page { &target };
+};
+
 // Event 31 handled, then the scene list's own handling that it queues: the page fully refreshed.
 void configurationReceived (benchmark::State& state)
 {
-    vemo::resetImage (vemo::ConfigImage());
-    vemo::resetImage (vemo::SyncedImage());
-    CountingTarget target;
-    tab2 page (&target);
-    page.stopTimer();
-    page.setSize (1000, 660);
-    drain();
+    SettledPage settled;
+    auto& page = settled.page;
     int scene = 0;
     for (auto _ : state)
     {
@@ -53,29 +70,15 @@ BENCHMARK (configurationReceived)->Unit (benchmark::kMicrosecond);
 // request 42 posted (and delivered to the counting target).
 void noteListEdit (benchmark::State& state)
 {
-    vemo::resetImage (vemo::ConfigImage());
-    vemo::resetImage (vemo::SyncedImage());
-    CountingTarget target;
-    tab2 page (&target);
-    page.stopTimer();
-    page.setSize (1000, 660);
-    drain();
+    SettledPage settled;
+    auto& page = settled.page;
     int note = 0;
     for (auto _ : state)
     {
         page.noteList().setSelectedItemIndex (note++ % 128, juce::sendNotificationSync);
         drain();
     }
-    benchmark::DoNotOptimize (target.received);
+    benchmark::DoNotOptimize (settled.target.received);
 }
 BENCHMARK (noteListEdit)->Unit (benchmark::kMicrosecond);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
