@@ -338,6 +338,21 @@ check_imports() {
   return $bad
 }
 
+# One server and its services for the whole run: a service started by a test would hold the
+# test's output open and stall ctest's listing of the tests. A server still up (wineboot's, or
+# one left by an interrupted run) ends first, normally if it can, so its registry is saved.
+start_wine_server() {
+  timeout 30 wineserver -w || wineserver -k || true
+  wineserver -p
+  # No sound driver: the tests use in-memory ports, and a build machine has no MIDI ports anyway.
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f > /dev/null 2>&1 \
+    || echo "   Wine's sound driver could not be turned off"
+  # Wine's desktop process starts with the first program that opens a window and keeps that
+  # program's output open; start it here, with output to nowhere, rather than in a test.
+  timeout 120 wine "$build/tests/model/model_tests.exe" --gtest_filter='VelocityCurve.*' \
+    > /dev/null 2>&1 < /dev/null || echo "   the first program under Wine did not end well"
+}
+
 # Tests and screenshot; needs a display. Returns non-zero when either fails.
 wine_checks() {
   local status=0
@@ -345,22 +360,19 @@ wine_checks() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i > "$build/wineboot.log" 2>&1 || { cat "$build/wineboot.log" >&2; return 1; }
   fi
-  # One server and its services for the whole run: a service started by a test would hold the
-  # test's output open and stall ctest's listing of the tests. A server still up (wineboot's, or
-  # one left by an interrupted run) ends first, normally if it can, so its registry is saved.
-  timeout 30 wineserver -w || wineserver -k || true
-  wineserver -p
-  # No sound driver: the tests use in-memory ports, and a build machine has no MIDI ports anyway.
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d '' /f > /dev/null 2>&1 \
-    || echo "   Wine's sound driver could not be turned off"
+  start_wine_server
   check_imports || status=1
-  # Wine's desktop process starts with the first program that opens a window and keeps that
-  # program's output open; start it here, with output to nowhere, rather than in a test.
-  timeout 120 wine "$build/tests/model/model_tests.exe" --gtest_filter='VelocityCurve.*' \
-    > /dev/null 2>&1 < /dev/null || echo "   the first program under Wine did not end well"
   step_done
 
   step "tests under Wine"
+  # ctest first lists each program's tests by running it under Wine. A listing that fails is
+  # shown and tried once more with a fresh server before the tests run.
+  if ! (cd "$build" && ctest -N > "$build/ctest-list.log" 2>&1); then
+    cat "$build/ctest-list.log" >&2
+    echo "   listing the tests under Wine failed; once more with a fresh Wine server"
+    wineserver -k || true
+    start_wine_server
+  fi
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" "$@") || status=$?
   step_done
 
