@@ -6,6 +6,9 @@
 #                            opener "$work/bin/xdg-open" (the caller writes it); output in "$work/editor.log"
 #   find_window              sets win to the editor's main window
 #   wait_connected           waits until the virtual controller's notes show in the monitor
+#   wait_read [N]            waits until the editor has read the controller's configuration N
+#                            times (default 1); the editor must run with --backup-folder "$work/backups",
+#                            where each read leaves a backup
 #   click_at X Y             clicks at a point of the window
 #   click_tab N              clicks the Nth of the six tabs
 #   find_question / answer X the "Confirmation" window and a click on its button row
@@ -78,6 +81,21 @@ wait_connected() {
     sleep 0.5
   done
   say "the virtual controller did not connect within 30 s"
+  return 1
+}
+
+# An edit made before the read would be overwritten by it, and on a loaded machine the read
+# takes a while.
+wait_read() {
+  local want=${1:-1}
+  for _ in $(seq 1 300); do
+    if [ "$(ls -A "$work/backups" 2>/dev/null | wc -l)" -ge "$want" ]; then
+      sleep 1 # the pages take in what was read
+      return 0
+    fi
+    sleep 0.2
+  done
+  say "the configuration was not read $want time(s) within 60 s"
   return 1
 }
 

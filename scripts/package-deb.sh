@@ -21,7 +21,7 @@ deb=$PWD/$build/packages/vemo-editor_${version}_$(dpkg --print-architecture).deb
 fail() { echo "package-deb: $*" >&2; exit 1; }
 
 # The package's own description of itself.
-dpkg-deb --field "$deb" Package Version Section Maintainer Depends
+dpkg-deb --field "$deb" Package Version Section Maintainer Depends Recommends
 contents=$(dpkg-deb --contents "$deb")
 for f in ./usr/bin/VemoEditor ./usr/bin/vemo-cli \
          ./usr/share/doc/vemo-editor/help.pdf ./usr/share/doc/vemo-editor/copyright \
@@ -33,6 +33,7 @@ for f in ./usr/bin/VemoEditor ./usr/bin/vemo-cli \
   grep -q " $f\$" <<< "$contents" || fail "the package lacks $f"
 done
 grep -q 'libasound2' <<< "$(dpkg-deb --field "$deb" Depends)" || fail "the dependencies were not computed"
+grep -q 'xdg-utils' <<< "$(dpkg-deb --field "$deb" Recommends)" || fail "the guide's opener is not recommended"
 
 export DEBIAN_FRONTEND=noninteractive
 $sudo_cmd apt-get install -y -qq "$deb" > /dev/null

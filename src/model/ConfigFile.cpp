@@ -463,10 +463,4 @@ juce::File configFileFromPath (const juce::String& path)
         return {};
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
-
-juce::String fileNameForLabel (const juce::String& path)
-{
-    const int cut = std::max (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/'));
-    return path.substring (cut + 1);
-}
 } // namespace vemo

@@ -51,7 +51,4 @@ bool canSaveConfigFile (const juce::File& file, juce::String& reason);
 // A path as typed or returned by a chooser: relative paths count from the working directory,
 // an empty path names no file.
 juce::File configFileFromPath (const juce::String& path);
-
-// The part of a path after its last separator, as the device page's file name label shows it.
-juce::String fileNameForLabel (const juce::String& path);
 } // namespace vemo

@@ -70,7 +70,8 @@ TEST (PeriodicTick, ALateLoopGetsOneCallNotABurst)
     // The message thread is busy for ten periods.
     juce::Thread::sleep (100);
     dispatchFor (5);
-    EXPECT_LE (calls, 2);
+    EXPECT_GE (calls, 1) << "the overdue tick still comes";
+    EXPECT_LE (calls, 2) << "ten missed periods are one call, not a burst";
 }
 
 TEST (PeriodicTick, MayBeDestroyedFromItsOwnCallback)

@@ -158,3 +158,37 @@ TEST (CarriedBytes, DifferencesOnlyWhereTheControllerHoldsThem)
     }
     EXPECT_TRUE (carriedBytesEqual (base, base));
 }
+
+TEST (CarriedBytes, AReadBackConfirmsTheSettingsAndOnlyTheCurrentScene)
+{
+    auto written = patternedImage (5);
+    for (int scene : { 0, 7, 47 })
+        setPadField (written, scene, 3, typeBlock, 0, padNote);
+    written[currentSceneOffset] = 0;
+    auto readBack = written;
+    readBack[currentSceneOffset] = 7; // the scene the controller reports decides, not the file's
+    const auto mask = readBackBits (written, readBack);
+    const auto carried = carriedBits (written, readBack);
+
+    for (int scene : { 0, 7, 47 })
+    {
+        const int record = padRecordOffset (scene, 3);
+        const auto expected = scene == 7 ? recordBits (carried, record, padRecordSize) : std::vector<int> (padRecordSize, 0);
+        EXPECT_EQ (recordBits (mask, record, padRecordSize), expected) << "scene " << scene;
+        EXPECT_EQ (mask[(size_t) (sceneControl66Offset + scene)], scene == 7 ? carried[(size_t) (sceneControl66Offset + scene)] : 0);
+    }
+    for (int offset : { 8, 9, 20, 276, curvesOffset + 300 })
+        EXPECT_EQ (mask[(size_t) offset], carried[(size_t) offset]) << "offset " << offset;
+
+    // A note changed in the current scene is found; one in a stored scene is not the read's to judge.
+    auto differs = readBack;
+    differs[(size_t) padRecordOffset (7, 3) + 1] ^= 1;
+    differs[(size_t) padRecordOffset (0, 3) + 1] ^= 1;
+    EXPECT_EQ (differencesUnder (mask, readBack, differs), std::vector<int> { padRecordOffset (7, 3) + 1 });
+
+    // A current scene past the last confirms no scene at all, and reads nothing outside the image.
+    readBack[currentSceneOffset] = 200;
+    const auto none = readBackBits (written, readBack);
+    EXPECT_EQ (recordBits (none, padRecordOffset (7, 3), padRecordSize), std::vector<int> (padRecordSize, 0));
+    EXPECT_EQ (none[9], carried[9]);
+}

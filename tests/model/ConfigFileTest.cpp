@@ -184,10 +184,6 @@ TEST (ConfigFileTexts, OutcomesAndFileNames)
     };
     for (const auto& [outcome, text] : texts)
         EXPECT_EQ (fileOutcomeText (outcome), juce::String (text));
-
-    EXPECT_EQ (fileNameForLabel ("C:\\Users\\me\\live set.vemo"), "live set.vemo");
-    EXPECT_EQ (fileNameForLabel ("/home/me/live.vemo"), "live.vemo");
-    EXPECT_EQ (fileNameForLabel ("live.vemo"), "live.vemo");
 }
 
 TEST_F (ConfigFileTest, SavingLeavesOnlyTheTargetFileBehind)

@@ -122,6 +122,13 @@ void PageEditing::save (std::function<void()> store)
 
 bool PageEditing::step (int direction)
 {
+    // A slider change still waiting for its commit is the newest edit: recorded (and sent) first,
+    // so that undo takes back that change and not the one before it.
+    if (pendingSlider.pendingSlider() != nullptr)
+    {
+        pendingSlider.clear();
+        edited();
+    }
     if (! restoreFromHistory (edits, direction, ConfigImage(), ranges))
         return false;
     if (refresh)

@@ -17,8 +17,9 @@ rm -f "$shot"
 # Points of the window: the frame is 1200 x 700, a tab bar 40 high over the 1000 x 660 page.
 
 # A start state whose scene 1, pad 1 plays note 60, from the factory state the editor saves.
-start_editor --simulate --no-demo --sim-save "$work/factory.vemo"
-find_window; sleep 3
+start_editor --simulate --no-demo --sim-save "$work/factory.vemo" --backup-folder "$work/backups"
+find_window
+wait_read
 kill -TERM "$editor_pid"; wait_for_exit
 [ "$code" = 0 ] && [ -s "$work/factory.vemo" ] || { say "FAILED: no factory state (exit $code)"; exit 1; }
 python3 - "$work/factory.vemo" "$work/start.vemo" <<'PY'
@@ -29,17 +30,10 @@ data[1405] = 60       # ...note 60
 open(sys.argv[2], "wb").write(data)
 PY
 
-mkdir "$work/backups"
+rm -rf "$work/backups"
 start_editor --simulate --no-demo --sim-state "$work/start.vemo" --sim-save "$work/held.vemo" --backup-folder "$work/backups"
 find_window
-# The configuration is read once its backup is written; on a loaded machine that takes a while,
-# and an edit made before it would be overwritten by the read.
-for _ in $(seq 1 300); do
-  [ -n "$(ls -A "$work/backups" 2>/dev/null)" ] && break
-  sleep 0.2
-done
-[ -n "$(ls -A "$work/backups" 2>/dev/null)" ] || { say "FAILED: the configuration was not read within 60 s"; exit 1; }
-sleep 1
+wait_read
 
 click_tab 2       # the "Vemo" tab: the assignment page
 click_at 105 411  # pad 1's picture, bottom left of the pad grid

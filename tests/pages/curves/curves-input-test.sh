@@ -12,10 +12,11 @@ editor=$1
 pictures=${2:-}
 
 # 1. The factory settings, to build the start state from.
-start_editor --simulate --sim-save "$work/factory.vemo"
+start_editor --simulate --sim-save "$work/factory.vemo" --backup-folder "$work/backups"
 find_window
-sleep 3
+wait_read
 kill -TERM "$editor_pid"; wait_for_exit
+rm -rf "$work/backups"
 [ -s "$work/factory.vemo" ] || { say "FAILED: no factory settings saved"; exit 1; }
 
 # 2. Curve 1 a straight line from 1 to 127 (entry e = 1 + 126 e / 255).
@@ -27,9 +28,9 @@ for e in range(256):
 open(sys.argv[2], "wb").write(data)
 PY
 
-start_editor --simulate --sim-state "$work/start.vemo" --sim-save "$work/edited.vemo"
+start_editor --simulate --sim-state "$work/start.vemo" --sim-save "$work/edited.vemo" --backup-folder "$work/backups"
 find_window
-sleep 4 # the configuration is read
+wait_read
 # The --simulate demo plays pads now and then; that does not touch the curves.
 window_geometry # X Y WIDTH HEIGHT
 say "window ${WIDTH}x${HEIGHT} at $X,$Y"

@@ -28,9 +28,10 @@ for i in range(4 * 256):                    # the four curves
 open(sys.argv[2], "wb").write(d)
 PY
 
-start_editor --simulate --no-demo --sim-state "$work/changed.vemo" --sim-save "$work/held.vemo"
+start_editor --simulate --no-demo --sim-state "$work/changed.vemo" --sim-save "$work/held.vemo" \
+  --backup-folder "$work/backups"
 find_window
-sleep 3 # the configuration is read
+wait_read
 
 click_at $(page_at 0.145 0.6225)   # "Reset To Factory"
 answer 205                          # "No"
@@ -38,7 +39,7 @@ click_at $(page_at 0.36 0.6225)    # "Reset Factory User Curves"
 find_question
 x import -window root "$shot" || true
 answer 85                           # "Yes"
-sleep 4 # the controller restarts and is read again
+wait_read 2 # the controller restarts and is read again
 
 kill -TERM "$editor_pid"; wait_for_exit
 fail=0

@@ -17,9 +17,9 @@ rm -f "$shot"
 # 1000 x 700; page_y turns a page row into a window row.
 page_y() { python3 -c "print(40 + round($1 * 660 / 700))"; }
 
-start_editor --simulate --no-demo --sim-save "$work/held.vemo"
+start_editor --simulate --no-demo --sim-save "$work/held.vemo" --backup-folder "$work/backups"
 find_window
-sleep 3 # the configuration is read
+wait_read
 
 click_tab 5                       # the "Repeat" tab
 click_at 535 "$(page_y 127)"      # "Clock": its menu opens at "Internal"

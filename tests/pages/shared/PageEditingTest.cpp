@@ -131,6 +131,28 @@ TEST_F (MechanicsTest, AChangeWithoutDragCommitsOnTheNextTickAndAReloadDropsIt)
     EXPECT_EQ (editing.history().cursor(), 0);
 }
 
+TEST_F (MechanicsTest, UndoWithASliderChangeWaitingTakesBackThatChange)
+{
+    ConfigImage()[100] = 1;
+    editing.reloaded();
+    edit (100, 2);
+    // A value typed into the slider, undone before the timer commits it.
+    ConfigImage()[100] = 9;
+    editing.sliderMoved (slider);
+    sends = 0;
+
+    ASSERT_TRUE (editing.undo());
+    EXPECT_EQ (ConfigImage()[100], 2) << "the waiting change is undone, not the edit before it";
+    EXPECT_EQ (sends, 2) << "the waiting change went out before the undo's own send";
+    editing.tick();
+    EXPECT_TRUE (redo.isEnabled()) << "the next tick commits nothing that would drop the redo";
+    ASSERT_TRUE (editing.redo());
+    EXPECT_EQ (ConfigImage()[100], 9);
+    EXPECT_TRUE (editing.undo());
+    EXPECT_TRUE (editing.undo());
+    EXPECT_EQ (ConfigImage()[100], 1);
+}
+
 TEST_F (MechanicsTest, PointerLeftRuleWaitsUntilThePointerIsOff)
 {
     PendingSliderCommit commit (PendingSliderCommit::Release::pointerLeft);
