@@ -16,7 +16,7 @@
 // request 42, to the page frame. Its requests go to the page frame's message listener.
 class tab2 : public juce::Component
     , public juce::MessageListener
-    , public juce::Timer
+    , public vemo::PageTimer
     , public juce::ComboBox::Listener
     , public juce::Button::Listener
 {

@@ -14,7 +14,7 @@
 // when the user leaves the page (event 64) and at once on "Save To Vemo".
 class tab1 : public juce::Component
     , public juce::MessageListener
-    , public juce::Timer
+    , public vemo::PageTimer
     , public juce::Button::Listener
     , public juce::Slider::Listener
     , public juce::ComboBox::Listener

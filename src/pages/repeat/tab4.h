@@ -10,7 +10,7 @@
 // timeDivision, swing, gate, gateReset, tempo, tempoReset.
 class tab4 : public juce::Component
     , public juce::MessageListener
-    , public juce::Timer
+    , public vemo::PageTimer
     , public juce::ComboBox::Listener
     , public juce::Slider::Listener
     , public juce::Button::Listener

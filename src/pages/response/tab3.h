@@ -17,7 +17,7 @@
 // grid0..grid3, the hidden areas hiddenArea0..3, the area bars areaBar0..3 and the group info.
 class tab3 : public juce::Component
     , public juce::MessageListener
-    , public juce::Timer
+    , public vemo::PageTimer
     , public juce::ComboBox::Listener
     , public juce::Slider::Listener
     , public juce::Button::Listener

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/EditHistory.h"
+#include "pages/shared/PageTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

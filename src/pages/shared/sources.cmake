@@ -1,3 +1,4 @@
 target_sources(vemo_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageEditing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageTimer.cpp
 )

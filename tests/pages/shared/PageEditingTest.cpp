@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
 using namespace vemo;
 using namespace vemo::pagetest;
 
@@ -219,4 +223,82 @@ TEST_F (MechanicsTest, HistoryKeysClickTheEnabledButton)
     EXPECT_TRUE (editing.keyPressed (ctrlKey ('z')));
     drain();
     EXPECT_EQ (undos, 0) << "a disabled button is not clicked";
+}
+
+namespace
+{
+struct CountingTimer : public PageTimer
+{
+    std::function<void()> onTick;
+    int calls = 0;
+    void timerCallback() override
+    {
+        ++calls;
+        if (onTick)
+            onTick();
+    }
+};
+
+void dispatchFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+} // namespace
+
+TEST (PageTimer, TimersOfAPeriodTickTogetherAndStopAlone)
+{
+    CountingTimer a, b;
+    a.startTimer (20);
+    b.startTimer (20);
+    EXPECT_TRUE (a.isTimerRunning());
+    for (int i = 0; i < 300 && (a.calls < 3 || b.calls < 3); ++i)
+        dispatchFor (10);
+    EXPECT_GE (a.calls, 3);
+    EXPECT_LE (std::abs (a.calls - b.calls), 1) << "one clock calls both";
+
+    b.stopTimer();
+    EXPECT_FALSE (b.isTimerRunning());
+    const int bStopped = b.calls, aBefore = a.calls;
+    for (int i = 0; i < 300 && a.calls < aBefore + 3; ++i)
+        dispatchFor (10);
+    EXPECT_GE (a.calls, aBefore + 3) << "the other timer goes on";
+    EXPECT_EQ (b.calls, bStopped);
+
+    a.stopTimer();
+    const int aStopped = a.calls;
+    dispatchFor (80);
+    EXPECT_EQ (a.calls, aStopped);
+    a.startTimer (20);
+    for (int i = 0; i < 300 && a.calls == aStopped; ++i)
+        dispatchFor (10);
+    EXPECT_GT (a.calls, aStopped) << "a clock that stopped with its last timer starts again";
+}
+
+TEST (PageTimer, ACallbackMayStopOrDestroyAnyTimer)
+{
+    auto first = std::make_unique<CountingTimer>();
+    auto second = std::make_unique<CountingTimer>();
+    CountingTimer third;
+    // The first to be called ends the other two and stops itself: no timer is called after that.
+    int ended = 0;
+    auto endOthers = [&] (CountingTimer* self) {
+        if (ended++ > 0)
+            return;
+        if (self != first.get())
+            first.reset();
+        if (self != second.get())
+            second.reset();
+        if (self != &third)
+            third.stopTimer();
+        self->stopTimer();
+    };
+    first->onTick = [&, p = first.get()] { endOthers (p); };
+    second->onTick = [&, p = second.get()] { endOthers (p); };
+    third.onTick = [&] { endOthers (&third); };
+    first->startTimer (15);
+    second->startTimer (15);
+    third.startTimer (15);
+    for (int i = 0; i < 300 && ended == 0; ++i)
+        dispatchFor (10);
+    dispatchFor (60);
+    ASSERT_EQ (ended, 1) << "only the first callback ran: the others were ended before their turn";
+    const int callsAfter = (first ? first->calls : 0) + (second ? second->calls : 0) + third.calls;
+    EXPECT_EQ (callsAfter, 1);
 }

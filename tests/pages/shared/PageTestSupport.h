@@ -181,6 +181,8 @@ inline juce::Image saveScreenshot (juce::Component& page, const juce::String& na
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (picture, out);
+#else
+    juce::ignoreUnused (name);
 #endif
     return picture;
 }
