@@ -16,6 +16,7 @@ void KDOT_APPApplication::initialise (const juce::String& commandLine)
     // Answered before anything needs a display, so it works in a terminal without one.
     if (const auto info = vemo::commandLineInfo (arguments, getApplicationName(), getApplicationVersion()))
     {
+        vemo::useStartingTerminal();
         std::cout << *info << std::flush;
         quit();
         return;
@@ -23,6 +24,7 @@ void KDOT_APPApplication::initialise (const juce::String& commandLine)
     ports = vemo::EditorPorts::fromCommandLine (arguments);
     if (ports->startError().isNotEmpty())
     {
+        vemo::useStartingTerminal();
         std::cerr << "VemoEditor: " << ports->startError() << std::endl;
         ports.reset();
         setApplicationReturnValue (2);

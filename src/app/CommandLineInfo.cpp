@@ -1,5 +1,12 @@
 #include "app/CommandLineInfo.h"
 
+#if JUCE_WINDOWS
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#endif
+
 namespace vemo
 {
 std::optional<juce::String> commandLineInfo (const juce::StringArray& arguments, const juce::String& name,
@@ -29,5 +36,25 @@ std::optional<juce::String> commandLineInfo (const juce::StringArray& arguments,
                                           "  --version           print the version and exit\n";
     }
     return std::nullopt;
+}
+
+void useStartingTerminal()
+{
+#if JUCE_WINDOWS
+    const auto unset = [] (DWORD which) {
+        const auto handle = GetStdHandle (which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    const bool outUnset = unset (STD_OUTPUT_HANDLE), errUnset = unset (STD_ERROR_HANDLE);
+    if ((! outUnset && ! errUnset) || ! AttachConsole (ATTACH_PARENT_PROCESS))
+        return;
+    FILE* reopened = nullptr;
+    if (outUnset)
+        freopen_s (&reopened, "CONOUT$", "w", stdout);
+    if (errUnset)
+        freopen_s (&reopened, "CONOUT$", "w", stderr);
+    std::cout.clear();
+    std::cerr.clear();
+#endif
 }
 } // namespace vemo

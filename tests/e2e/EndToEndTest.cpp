@@ -524,8 +524,8 @@ TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
 
 TEST_F (EndToEnd, ALostAcknowledgementInTheClosingPhaseStillEndsWithTheWholeImage)
 {
-    // Lost at the start, in the middle and at the end of the closing phase's rewrite of scene 0.
-    for (int lost : { 1, 30, 69 })
+    // Lost at each place of the closing phase's rewrite of scene 0.
+    for (int lost = 1; lost <= 69; ++lost)
     {
         SCOPED_TRACE ("acknowledgement " + std::to_string (lost) + " of the scene rewrite lost");
         if (! rig.link->isConnectionEstablished())

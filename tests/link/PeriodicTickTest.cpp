@@ -66,10 +66,12 @@ TEST (PeriodicTick, ALateLoopGetsOneCallNotABurst)
 {
     int calls = 0;
     PeriodicTick tick ([&] { ++calls; });
-    tick.start (10);
+    tick.start (50);
     // The message thread is busy for ten periods.
-    juce::Thread::sleep (100);
-    dispatchFor (5);
+    juce::Thread::sleep (500);
+    // The overdue call comes at once from the timer descriptor, a little later through the
+    // library's timer thread; after it, the next period is 50 ms away.
+    dispatchUntil ([&] { return calls >= 1; });
     EXPECT_GE (calls, 1) << "the overdue tick still comes";
     EXPECT_LE (calls, 2) << "ten missed periods are one call, not a burst";
 }

@@ -41,6 +41,7 @@ messages=(
   "Rom is error.Please check it again"
   "ROM version is as same as current firmware."
   "Warning: If Vemo upgrade fails,it can't be turned on!!"
+  "Program and verify...Please don't turn off power."
   "Programming fails.Please turn on your Vemo and try again."
   "Error: Drawing must start within the left green bar area."
   "Error: Drawing must end within the right green bar area."
