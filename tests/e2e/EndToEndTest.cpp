@@ -524,8 +524,13 @@ TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
 
 TEST_F (EndToEnd, ALostAcknowledgementInTheClosingPhaseStillEndsWithTheWholeImage)
 {
-    // Lost at each place of the closing phase's rewrite of scene 0.
+    // Lost at each place of the closing phase's rewrite of scene 0; with real threads, where
+    // a run takes ten times as long, at its start, a few places inside and its end.
+#if VEMO_E2E_THREADED
+    for (int lost : { 1, 2, 30, 68, 69 })
+#else
     for (int lost = 1; lost <= 69; ++lost)
+#endif
     {
         SCOPED_TRACE ("acknowledgement " + std::to_string (lost) + " of the scene rewrite lost");
         if (! rig.link->isConnectionEstablished())
