@@ -23,10 +23,12 @@ target_include_directories(vemo_gui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(vemo_gui PUBLIC vemo_model vemo_device vemo_virtual vemo_juce
                                PRIVATE vemo_resources)
 vemo_warnings(vemo_gui)
+# The version is the project's, in one place.
+target_compile_definitions(vemo_gui PUBLIC VEMO_VERSION="${PROJECT_VERSION}")
 
 juce_add_gui_app(VemoEditor
   PRODUCT_NAME "VemoEditor"
-  VERSION 1.11
+  VERSION ${PROJECT_VERSION}
   COMPANY_NAME "Vemo")
 target_sources(VemoEditor PRIVATE app/Main.cpp)
 target_link_libraries(VemoEditor PRIVATE vemo_gui)

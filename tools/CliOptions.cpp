@@ -135,7 +135,7 @@ bool parseSeconds (const juce::String& text, double& seconds)
 
 juce::String commandName (Command command) { return command == Command::none ? juce::String() : juce::String (infoOf (command).name); }
 
-juce::String versionText() { return "vemo-cli 1.11\n"; }
+juce::String versionText() { return juce::String ("vemo-cli ") + VEMO_VERSION + "\n"; }
 
 ParsedArguments parseArguments (const juce::StringArray& arguments)
 {

@@ -10,7 +10,7 @@ class KDOT_APPApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Vemo Editor"; }
-    const juce::String getApplicationVersion() override { return "1.11"; }
+    const juce::String getApplicationVersion() override { return VEMO_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     // The command line chooses the controller's ports (vemo::EditorPorts) and where backups go:

@@ -93,6 +93,8 @@ TEST (CliOptions, HelpForTheProgramAndEachCommand)
         EXPECT_TRUE (commandHelp (c).startsWith ("Usage: vemo-cli")) << commandName (c);
     EXPECT_TRUE (commandHelp (Command::diff).contains ("Scene 3, Pad 5: Note 48 -> 50"));
     EXPECT_TRUE (programHelp().contains ("--sim-state FILE"));
+    EXPECT_EQ (versionText(), "vemo-cli 1.11\n");
+    EXPECT_TRUE (programHelp().startsWith ("vemo-cli 1.11: "));
 }
 
 TEST (CliOptions, UnusableArgumentsAreRejectedWithAReason)

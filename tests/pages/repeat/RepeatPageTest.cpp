@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace vemo;
 using namespace vemo::pagetest;
 
@@ -322,6 +324,12 @@ TEST_F (RepeatPageTest, Screenshot)
 {
     const auto picture = saveScreenshot (*page, "repeat-page");
     ASSERT_EQ (picture.getWidth(), 1000);
+    // Boxes, sliders, buttons and texts: many colours, where a page that drew nothing has one or two.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < picture.getHeight(); y += 3)
+        for (int x = 0; x < picture.getWidth(); x += 3)
+            colours.insert (picture.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 30u);
     page->setSize (800, 560);
-    saveScreenshot (*page, "repeat-page-800");
+    EXPECT_EQ (saveScreenshot (*page, "repeat-page-800").getWidth(), 800);
 }

@@ -233,6 +233,29 @@ TEST_F (ResponsePageTest, PadResetReturnsToTheBase)
     EXPECT_EQ (undos, 4) << "pad selection, pad change, first reset, second reset";
 }
 
+TEST_F (ResponsePageTest, EachPadResetReturnsItsOwnKindToTheBase)
+{
+    constexpr int pad = 2;
+    control<juce::ComboBox> ("pad").setSelectedItemIndex (pad, juce::sendNotificationSync);
+    for (int k = 0; k < 4; ++k)
+    {
+        padSlider (k).setValue (k % 2 == 0 ? -3 : 3, juce::sendNotificationSync);
+        page->timerCallback();
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE ("kind " + std::to_string (k));
+        const auto kind = (PadResponseKind) k;
+        ASSERT_NE (padCurrentValue (ConfigImage(), kind, pad), baseOf (kind, pad));
+        click (control<juce::Button> ("padKindReset" + juce::String (k)));
+        EXPECT_EQ (padCurrentValue (ConfigImage(), kind, pad), baseOf (kind, pad));
+        EXPECT_EQ (padSlider (k).getValue(), 0.0);
+        for (int other = k + 1; other < 4; ++other)
+            EXPECT_NE (padCurrentValue (ConfigImage(), (PadResponseKind) other, pad), baseOf ((PadResponseKind) other, pad))
+                << "kind " << other << " is not reset with it";
+    }
+}
+
 TEST_F (ResponsePageTest, UndoRedoRestoreThePagesRangesAndDriveTheButtons)
 {
     auto& undo = button ("undo");
