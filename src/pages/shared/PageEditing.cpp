@@ -105,12 +105,19 @@ void PageEditing::tick()
     }
 }
 
+bool PageEditing::commitWaitingSlider()
+{
+    if (pendingSlider.pendingSlider() == nullptr)
+        return false;
+    pendingSlider.clear();
+    edited();
+    return true;
+}
+
 void PageEditing::save (std::function<void()> store)
 {
-    if (pendingSlider.pendingSlider() != nullptr)
+    if (commitWaitingSlider())
     {
-        pendingSlider.clear();
-        edited();
         storeAfterCountdown = std::move (store);
     }
     else if (store != nullptr)
@@ -124,11 +131,7 @@ bool PageEditing::step (int direction)
 {
     // A slider change still waiting for its commit is the newest edit: recorded (and sent) first,
     // so that undo takes back that change and not the one before it.
-    if (pendingSlider.pendingSlider() != nullptr)
-    {
-        pendingSlider.clear();
-        edited();
-    }
+    commitWaitingSlider();
     if (! restoreFromHistory (edits, direction, ConfigImage(), ranges))
         return false;
     if (refresh)

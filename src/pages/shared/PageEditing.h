@@ -123,6 +123,8 @@ public:
 
 private:
     bool step (int direction);
+    // Records and sends a slider change still waiting for its release; false when there is none.
+    bool commitWaitingSlider();
 
     juce::Button& undoButton;
     juce::Button& redoButton;
