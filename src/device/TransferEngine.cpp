@@ -291,21 +291,17 @@ void TransferEngine::stepRepeatParameters() { repeatStep(); }
 
 void TransferEngine::sendStoreCommand() { send (buildCommand (proto::storeCommand)); }
 
-void TransferEngine::storeGlobalParameters()
+void TransferEngine::storeWhenSent (bool sequenceRunning, bool& storeAfterSequence)
 {
-    if (s.globalStep != 0 || s.globalChain)
-        s.storeAfterGlobals = true;
+    if (sequenceRunning)
+        storeAfterSequence = true;
     else
         sendStoreCommand();
 }
 
-void TransferEngine::storeRepeatParameters()
-{
-    if (s.repeatStep != 0 || s.repeatChain)
-        s.storeAfterRepeat = true;
-    else
-        sendStoreCommand();
-}
+void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 || s.globalChain, s.storeAfterGlobals); }
+
+void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain, s.storeAfterRepeat); }
 
 void TransferEngine::startFullSave (int saveArgument)
 {

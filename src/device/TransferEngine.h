@@ -110,6 +110,8 @@ private:
     // One message of a parameter sequence; true when its last step has just gone out. Without an
     // output it neither sends nor advances.
     bool parameterStep (int& step, int lastStep, int (*subCommandOf) (int));
+    // The store command now, or once a sequence still going out has ended.
+    void storeWhenSent (bool sequenceRunning, bool& storeAfterSequence);
     void fullSaveStep();
     // Without an established connection a transfer stops where it is: true when it did.
     bool abandonedWithoutConnection();
