@@ -3,6 +3,10 @@
 #include "device/FirmwareBuffers.h"
 #include "device/LinkState.h"
 #include "model/ConfigImage.h"
+#include "model/GlobalFieldText.h"
+#include "model/PadResponse.h"
+#include "model/SceneRecords.h"
+#include "model/VelocityCurve.h"
 
 #include <algorithm>
 #include <memory>
@@ -136,28 +140,31 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
     switch (code)
     {
         case request::curve:
-            if (curveRequestSkips == 0)
-            {
-                curveRequestSkips = 1;
+            // Before the configuration has been read there is no curve there to write over.
+            if (! established)
                 return;
-            }
             if (p2 == 0)
             {
-                delayedCurveIndex = p1;
+                // Several curves may wait; each goes out once the one before it is written.
+                delayedCurves |= 1 << juce::jlimit (0, 3, p1);
                 delayedCurveCountdown = delayedCurveTicks;
             }
             else
             {
+                keepForStore (TransferEngine::storesCurve0 << juce::jlimit (0, 3, p1));
                 transfer.startCurve (p1, true);
             }
             return;
 
         case request::scene:
-            if (transfer.state().allScenes || selectRequestSkips < 2)
+            // Nothing of a scene goes out before the configuration has been read (the pages set
+            // themselves up then); a user's scene edit during the write of a whole configuration
+            // follows it instead of being lost.
+            if (! established)
                 return;
-            if (sceneRequestSkips == 0)
+            if (wholeWriteRunning())
             {
-                sceneRequestSkips = 1;
+                deferredSceneRequests.push_back ({ p1, p2, p3 });
                 return;
             }
             sceneSelectPending = p1 + 1;
@@ -168,22 +175,33 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             }
             else
             {
+                keepForStore (TransferEngine::storesScene, p1, p2 != 0);
                 transfer.saveScene (p1);
             }
             return;
 
         case request::globalParameters:
             if (p1 == 0)
+            {
                 transfer.stepGlobalParameters();
+            }
             else
+            {
+                keepForStore (TransferEngine::storesGlobals);
                 transfer.storeGlobalParameters();
+            }
             return;
 
         case request::repeatParameters:
             if (p1 == 0)
+            {
                 transfer.stepRepeatParameters();
+            }
             else
+            {
+                keepForStore (TransferEngine::storesRepeat);
                 transfer.storeRepeatParameters();
+            }
             return;
 
         case request::bootLoaderUpdate:
@@ -237,6 +255,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             // The save ends by selecting the editor's current scene; a selection pending from an
             // earlier scene store must not follow it.
             dropPendingSceneSelection();
+            fullSaveImage = ConfigImage();
             transfer.startFullSave (p1);
             return;
 
@@ -255,11 +274,8 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::selectScene:
-            if (selectRequestSkips < 2)
-            {
-                ++selectRequestSkips;
+            if (! established)
                 return;
-            }
             sendParameter (sceneSelectSubCommand, wire::sceneToWire (p1));
             return;
 
@@ -413,8 +429,16 @@ void MsgProcessingCenter::handleFirmwareReply (const Received& r)
 //==============================================================================
 void MsgProcessingCenter::tick()
 {
-    if (delayedCurveCountdown != 0 && --delayedCurveCountdown == 0)
-        transfer.startCurve (delayedCurveIndex, false);
+    if (delayedCurveCountdown != 0)
+        --delayedCurveCountdown;
+    if (delayedCurveCountdown == 0 && delayedCurves != 0 && ! transfer.curveTransferRunning())
+    {
+        int k = 0;
+        while ((delayedCurves & (1 << k)) == 0)
+            ++k;
+        delayedCurves &= ~(1 << k);
+        transfer.startCurve (k, false);
+    }
 
     if (commandTimeout != 0 && --commandTimeout == 0)
     {
@@ -542,7 +566,10 @@ void MsgProcessingCenter::runClosingStep()
             transfer.startSingleScene (0);
             break;
         case 1: sendParameter (encoderBankSubCommand, synced[encoderBankOffset]); break;
-        case 0: postEvent (event::transferFinished, transfer.state().saveArgument, 0, 1); break;
+        case 0:
+            postEvent (event::transferFinished, transfer.state().saveArgument, 0, 1);
+            replayDeferredSceneRequests();
+            break;
         default: break;
     }
 }
@@ -631,7 +658,6 @@ void MsgProcessingCenter::deviceLost()
     // Nothing the lost controller was to acknowledge or receive may resume on the next one.
     endPendingWork();
     deviceInBootMode = 0;
-    curveRequestSkips = 0;
     commitCountdown = 0;
     established = false;
     handshakeSent = false;
@@ -641,7 +667,52 @@ void MsgProcessingCenter::deviceLost()
 //==============================================================================
 void MsgProcessingCenter::fullSaveFinished (int saveArgument)
 {
+    // Every store of the save has been acknowledged: what was written is what the controller keeps.
+    SyncedImage() = fullSaveImage;
     postEvent (event::transferFinished, saveArgument, 0, 0);
+}
+
+void MsgProcessingCenter::keepForStore (int storeTags, int scene, bool withSceneNumber)
+{
+    // A newer request for the same store replaces the older one's image.
+    for (auto& kept : keptForStore)
+        if (storeTags != TransferEngine::storesScene || kept.scene == scene)
+            kept.tags &= ~storeTags;
+    keptForStore.push_back ({ storeTags, scene, withSceneNumber, ConfigImage() });
+}
+
+void MsgProcessingCenter::storeAcknowledged (int storeTags)
+{
+    auto& synced = SyncedImage();
+    for (auto& kept : keptForStore)
+    {
+        const int tags = kept.tags & storeTags;
+        if ((tags & TransferEngine::storesScene) != 0)
+            commitSceneToSynced (kept.image, synced, kept.scene, kept.withSceneNumber);
+        if ((tags & TransferEngine::storesGlobals) != 0)
+            commitResponseToSynced (kept.image, synced);
+        if ((tags & TransferEngine::storesRepeat) != 0)
+            commitRepeatToSynced (kept.image, synced);
+        for (int k = 0; k < 4; ++k)
+            if ((tags & (TransferEngine::storesCurve0 << k)) != 0)
+                copyCurveTable (kept.image, synced, k);
+        kept.tags &= ~tags;
+    }
+    keptForStore.erase (std::remove_if (keptForStore.begin(), keptForStore.end(), [] (const KeptForStore& k) { return k.tags == 0; }),
+                        keptForStore.end());
+}
+
+bool MsgProcessingCenter::wholeWriteRunning() const
+{
+    const auto& t = transfer.state();
+    return t.allScenes || t.allCurves || t.globalChain || t.repeatChain || closingCountdown != 0;
+}
+
+void MsgProcessingCenter::replayDeferredSceneRequests()
+{
+    auto requests = std::exchange (deferredSceneRequests, {});
+    for (const auto& r : requests)
+        handleRequest (request::scene, r.scene, r.sync, r.save);
 }
 
 void MsgProcessingCenter::allScenesChainWritten() { closingCountdown = closingTicks; }
@@ -663,8 +734,12 @@ void MsgProcessingCenter::dropPendingSceneSelection()
 void MsgProcessingCenter::endPendingWork()
 {
     transfer.abandonAll();
+    // Stores that will not be acknowledged save nothing.
+    keptForStore.clear();
+    deferredSceneRequests.clear();
     closingCountdown = 0;
     delayedCurveCountdown = 0;
+    delayedCurves = 0;
     dropPendingSceneSelection();
     silentTicks = 0;
     // While the controller restarts into its boot loader its ports go away on purpose: the wait

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace vemo
 {
@@ -134,6 +135,7 @@ private:
     void fullSaveFinished (int saveArgument) override;
     void allScenesChainWritten() override;
     void singleSceneWritten() override;
+    void storeAcknowledged (int storeTags) override;
     void postEvent (int code, int p1 = 0, int p2 = 0, int p3 = 0) override;
     void disarmCommandTimeout() override { commandTimeout = 0; }
 
@@ -155,6 +157,11 @@ private:
     void endPendingWork();
     void dropPendingSceneSelection();
     void sendParameter (int subCommand, int value);
+    // Keeps what a store request saves (the image as it was asked for), until the controller
+    // acknowledges the store; only then is it marked as saved.
+    void keepForStore (int storeTags, int scene = 0, bool withSceneNumber = false);
+    bool wholeWriteRunning() const;
+    void replayDeferredSceneRequests();
 
     juce::MessageListener* eventTarget;
     Hooks hooks;
@@ -173,14 +180,25 @@ private:
     int commitCountdown = 0;
     int closingCountdown = 0;
     int delayedCurveCountdown = 0;
-    int delayedCurveIndex = 0;
+    int delayedCurves = 0; // bit k: curve k waits to be sent
     int sceneSelectPending = 0;
     int sceneSelectCountdown = 0;
     int monitorMode = 0;
     bool monitorModeAnnounced = false;
-    int curveRequestSkips = 0;
-    int sceneRequestSkips = 0;
-    int selectRequestSkips = 0;
+    struct KeptForStore
+    {
+        int tags;
+        int scene;
+        bool withSceneNumber;
+        vemo::ImageBytes image;
+    };
+    std::vector<KeptForStore> keptForStore;
+    vemo::ImageBytes fullSaveImage {};
+    struct SceneRequest
+    {
+        int scene, sync, save;
+    };
+    std::vector<SceneRequest> deferredSceneRequests;
     // Ticks a transfer or a firmware pass has waited for its acknowledgement.
     int silentTicks = 0;
 

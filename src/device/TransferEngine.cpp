@@ -54,10 +54,19 @@ bool TransferEngine::send (const SysexMessage& message)
 void TransferEngine::acknowledge (int byte6, int byte7)
 {
     s.messageOut = false;
+    // The first acknowledgement after a store command answers it.
+    if (const int stored = std::exchange (s.storeTagsOut, 0); stored != 0)
+        link.storeAcknowledged (stored);
     if (s.storeAfterSceneStore)
     {
         s.storeAfterSceneStore = false;
-        sendStoreCommand();
+        sendStoreCommand (std::exchange (s.pendingStoreTags, 0));
+        return;
+    }
+    if (s.sceneStoreAfterTransfer && s.control == 0 && ! s.sceneInProgress && ! s.allScenes && s.fullSaveStep == 0)
+    {
+        s.sceneStoreAfterTransfer = false;
+        saveScene (s.scene);
         return;
     }
     if (s.fullSaveStep != 0)
@@ -68,7 +77,8 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     if (s.curveStoreState == 2)
     {
         s.curveStoreState = 0;
-        send (curveStoreMessage (s.curveStoreCurve));
+        if (send (curveStoreMessage (s.curveStoreCurve)))
+            s.storeTagsOut |= storesCurve0 << s.curveStoreCurve;
     }
     if (s.curvePart != 0 || s.allCurves)
     {
@@ -201,7 +211,10 @@ void TransferEngine::globalStep()
     if (! parameterStep (s.globalStep, lastGlobalStep, globalStepSubCommand))
         return;
     if (std::exchange (s.storeAfterGlobals, false))
+    {
         s.storeAfterSceneStore = true;
+        s.pendingStoreTags |= storesGlobals;
+    }
     if (s.globalChain)
     {
         s.globalChain = false;
@@ -214,7 +227,10 @@ void TransferEngine::repeatStep()
     if (! parameterStep (s.repeatStep, lastRepeatStep, repeatStepSubCommand))
         return;
     if (std::exchange (s.storeAfterRepeat, false))
+    {
         s.storeAfterSceneStore = true;
+        s.pendingStoreTags |= storesRepeat;
+    }
     if (s.repeatChain)
     {
         s.repeatChain = false;
@@ -267,10 +283,17 @@ void TransferEngine::startSingleScene (int scene)
 
 void TransferEngine::saveScene (int scene)
 {
+    // The controller stores what it holds: a scene still going out is stored once it is there.
+    if ((s.control != 0 || s.sceneInProgress) && s.scene == scene && ! s.allScenes && ! s.fullSave)
+    {
+        s.sceneStoreAfterTransfer = true;
+        return;
+    }
     s.scene = scene;
     s.control = 0;
     send (sceneStoreMessage (scene));
     s.storeAfterSceneStore = true;
+    s.pendingStoreTags |= storesScene;
 }
 
 void TransferEngine::startCurve (int curve, bool storeAfterwards)
@@ -289,19 +312,23 @@ void TransferEngine::stepGlobalParameters() { globalStep(); }
 
 void TransferEngine::stepRepeatParameters() { repeatStep(); }
 
-void TransferEngine::sendStoreCommand() { send (buildCommand (proto::storeCommand)); }
+void TransferEngine::sendStoreCommand (int storeTags)
+{
+    if (send (buildCommand (proto::storeCommand)))
+        s.storeTagsOut |= storeTags;
+}
 
-void TransferEngine::storeWhenSent (bool sequenceRunning, bool& storeAfterSequence)
+void TransferEngine::storeWhenSent (bool sequenceRunning, bool& storeAfterSequence, int storeTag)
 {
     if (sequenceRunning)
         storeAfterSequence = true;
     else
-        sendStoreCommand();
+        sendStoreCommand (storeTag);
 }
 
-void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 || s.globalChain, s.storeAfterGlobals); }
+void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 || s.globalChain, s.storeAfterGlobals, storesGlobals); }
 
-void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain, s.storeAfterRepeat); }
+void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain, s.storeAfterRepeat, storesRepeat); }
 
 void TransferEngine::startFullSave (int saveArgument)
 {
@@ -334,7 +361,7 @@ bool TransferEngine::waitingForAcknowledgement() const
 
 bool TransferEngine::transferPending() const
 {
-    return s.storeAfterSceneStore || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
+    return s.storeAfterSceneStore || s.sceneStoreAfterTransfer || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
 }
 
 void TransferEngine::abandonAll()
@@ -361,6 +388,9 @@ bool TransferEngine::abandonedWithoutConnection()
     s.repeatStep = 0;
     s.storeAfterGlobals = false;
     s.storeAfterRepeat = false;
+    s.sceneStoreAfterTransfer = false;
+    s.pendingStoreTags = 0;
+    s.storeTagsOut = 0;
     return true;
 }
 } // namespace vemo

@@ -25,6 +25,17 @@ public:
         virtual void allScenesChainWritten() = 0;
         // A single scene has been sent completely.
         virtual void singleSceneWritten() = 0;
+        // The controller acknowledged a store command: what it stored (StoreTag bits) is saved.
+        virtual void storeAcknowledged (int storeTags) = 0;
+    };
+
+    // What a store command stores, so that only an acknowledged store counts as saved.
+    enum StoreTag
+    {
+        storesScene = 1,
+        storesGlobals = 2,
+        storesRepeat = 4,
+        storesCurve0 = 8 // curve k: storesCurve0 << k
     };
 
     // The transfer fields, all 0 at start.
@@ -47,6 +58,12 @@ public:
         // A store was asked for while that sequence was still being sent: it waits for the end.
         bool storeAfterGlobals = false;
         bool storeAfterRepeat = false;
+        // A scene save asked for while that scene was still being sent: its scene store waits.
+        bool sceneStoreAfterTransfer = false;
+        // What the store command still to be sent will store, and what the one sent and not yet
+        // acknowledged stores (StoreTag bits).
+        int pendingStoreTags = 0;
+        int storeTagsOut = 0;
 
         int globalStep = 0; // 0..75
         bool globalChain = false;
@@ -74,11 +91,12 @@ public:
 
     // Starting the sequences (requests of the page frame).
     void startSingleScene (int scene);
-    void saveScene (int scene); // scene store, then the store command
+    // Scene store, then the store command; after the scene's own transfer when one is going out.
+    void saveScene (int scene);
     void startCurve (int curve, bool storeAfterwards);
     void stepGlobalParameters();
     void stepRepeatParameters();
-    void sendStoreCommand();
+    void sendStoreCommand (int storeTags = 0);
     // The store command for the settings of the pad-response or repeat page. The controller
     // stores what it holds, so while that page's sequence is still going out the store waits for
     // its last message to be acknowledged.
@@ -99,6 +117,9 @@ public:
     // A new connection starts the global-parameter sequence afresh.
     void resetGlobalParameters();
 
+    // A curve is being written (alone, in a save or in the all-curves chain), or its store waits.
+    bool curveTransferRunning() const { return s.curvePart != 0 || s.allCurves || s.curveStoreState != 0 || s.fullSave; }
+
     const State& state() const { return s; }
 
 private:
@@ -111,7 +132,7 @@ private:
     // output it neither sends nor advances.
     bool parameterStep (int& step, int lastStep, int (*subCommandOf) (int));
     // The store command now, or once a sequence still going out has ended.
-    void storeWhenSent (bool sequenceRunning, bool& storeAfterSequence);
+    void storeWhenSent (bool sequenceRunning, bool& storeAfterSequence, int storeTag);
     void fullSaveStep();
     // Without an established connection a transfer stops where it is: true when it did.
     bool abandonedWithoutConnection();

@@ -395,7 +395,9 @@ FileOutcome loadConfigFile (const juce::File& file, ImageBytes& edited, ImageByt
     return outcome;
 }
 
-FileOutcome loadConfigFile (const juce::File& file) { return loadConfigFile (file, ConfigImage(), SyncedImage()); }
+// The editor writes a loaded file to the controller's working memory; the controller keeps it
+// only once it is saved there, so the stored state (SyncedImage) stays what it was until then.
+FileOutcome loadConfigFile (const juce::File& file) { return readConfigFile (file, ConfigImage(), nullptr); }
 
 bool canSaveConfigFile (const juce::File& file, juce::String& reason)
 {

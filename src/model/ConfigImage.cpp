@@ -77,7 +77,8 @@ void setGlobalField (int index, int value) { setGlobalField (ConfigImage(), inde
 
 bool hasUnsavedChanges (const ImageBytes& edited, const ImageBytes& synced)
 {
-    return std::memcmp (edited.data(), synced.data(), comparedSize) != 0;
+    // The pedal's message type is a setting like any other, though it lies past the compared bytes.
+    return std::memcmp (edited.data(), synced.data(), comparedSize) != 0 || edited[pedalTypeOffset] != synced[pedalTypeOffset];
 }
 
 bool hasUnsavedChanges() { return hasUnsavedChanges (ConfigImage(), SyncedImage()); }

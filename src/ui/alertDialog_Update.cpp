@@ -125,8 +125,8 @@ void alertDialog_Update::buttonClicked (juce::Button* button)
 
 void alertDialog_Update::startSaving()
 {
+    // The device link marks the configuration as saved once the controller has acknowledged it.
     vemo::post (target.get(), saveAllRequest, 1, 0, 0);
-    vemo::SyncedImage() = vemo::ConfigImage();
 
     yesButton.setVisible (false);
     noButton.setVisible (false);

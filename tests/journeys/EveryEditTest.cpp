@@ -39,11 +39,11 @@ enum class Page
 
 enum class Start
 {
-    firstRead,            // the first action after the first configuration read
-    afterReplug,          // pulled out, plugged in again and read again
+    firstRead,               // the first action after the first configuration read
+    afterReplug,             // pulled out, plugged in again and read again
     afterSceneAndPageSwitch, // another scene shown, another page and back
-    afterFileLoad,        // a file loaded and written to the controller
-    syncOff               // "Sync" switched off first (assignment page only)
+    afterFileLoad,           // a file loaded and written to the controller
+    syncOff                  // "Sync" switched off first (assignment page only)
 };
 
 const char* nameOf (Start s)
@@ -232,7 +232,7 @@ public:
         auto image = ConfigImage();
         for (int pad = 0; pad < 16; ++pad)
             setPadField (image, image[currentSceneOffset], pad, padNote, 1, 40 + pad);
-        setGlobalField (image, 2, 5); // global channel
+        setGlobalField (image, 2, 5);  // global channel
         setGlobalField (image, 18, 1); // repeat
         auto table = readCurveTable (image, 2);
         for (auto& v : table)
@@ -472,148 +472,119 @@ const std::vector<EditRow>& EveryEdit::rows()
         { "AftertouchSwitch", Page::assignment, [] (T& t) { t.click (t.assignment().aftertouchSwitch()); },
           bytes ([] (T& t) { return std::vector<Range> { { sceneControl66Offset + shownScene (t), 1 } }; }) },
         { "AftertouchModePoly", Page::assignment, [] (T& t) {
-              auto& list = t.assignment().aftertouchModeList();
-              t.choose (list, list.getSelectedItemIndex() == 2 ? 1 : 2);
-          },
+             auto& list = t.assignment().aftertouchModeList();
+             t.choose (list, list.getSelectedItemIndex() == 2 ? 1 : 2);
+         },
           bytes ([] (T& t) { return std::vector<Range> { { sceneControl66Offset + shownScene (t), 1 } }; }) },
         // ---- Scene, scene bank and bank mode: where the controller stands -------------------
-        { "SceneChosenThenPadEdited", Page::assignment,
-          [] (T& t) {
-              t.choose (t.assignment().sceneList(), 5);
-              t.pageTicks (2);
-              padOfType (t, padNote);
-              t.choose (t.assignment().noteList(), 65);
-          },
+        { "SceneChosenThenPadEdited", Page::assignment, [] (T& t) {
+             t.choose (t.assignment().sceneList(), 5);
+             t.pageTicks (2);
+             padOfType (t, padNote);
+             t.choose (t.assignment().noteList(), 65);
+         },
           bytes ([] (T& t) { return std::vector<Range> { padRecord (t, 0) }; }) },
-        { "SceneBank3ThenNoteToggle", Page::assignment,
-          [] (T& t) {
-              t.click (t.assignment().sceneBankIndicator (ConfigImage()[assignShownSceneBankOffset]));
-              t.click (t.assignment().sceneBankIndicator (ConfigImage()[assignShownSceneBankOffset]));
-              t.pageTicks (2);
-              t.click (t.assignment().noteToggleSwitch());
-          },
+        { "SceneBank3ThenNoteToggle", Page::assignment, [] (T& t) {
+             t.click (t.assignment().sceneBankIndicator (ConfigImage()[assignShownSceneBankOffset]));
+             t.click (t.assignment().sceneBankIndicator (ConfigImage()[assignShownSceneBankOffset]));
+             t.pageTicks (2);
+             t.click (t.assignment().noteToggleSwitch());
+         },
           bytes ([] (T& t) { return std::vector<Range> { { sceneControl67Offset + shownScene (t), 1 } }; }) },
-        { "BankModeOnThenAftertouch", Page::assignment,
-          [] (T& t) {
-              t.click (t.assignment().bankModeSwitch());
-              t.click (t.assignment().aftertouchSwitch());
-          },
+        { "BankModeOnThenAftertouch", Page::assignment, [] (T& t) {
+             t.click (t.assignment().bankModeSwitch());
+             t.click (t.assignment().aftertouchSwitch());
+         },
           bytes ([] (T& t) { return std::vector<Range> { { sceneControl66Offset + shownScene (t), 1 } }; }) },
         // ---- Undo of an edit: the restored values travel too ----------------------------------
-        { "UndoOfANoteEdit", Page::assignment,
-          [] (T& t) {
-              padOfType (t, padNote);
-              const int before = t.assignment().noteList().getSelectedItemIndex();
-              t.choose (t.assignment().noteList(), before == 70 ? 71 : 70);
-              t.pageTicks (2);
-              // The edit reached the controller; the undo must reach it as well.
-              t.click (t.assignment().padPicture (1));
-              t.choose (t.assignment().noteList(), 20);
-              t.pageTicks (2);
-              t.click (t.assignment().undoButton());
-          },
+        { "UndoOfANoteEdit", Page::assignment, [] (T& t) {
+             padOfType (t, padNote);
+             const int before = t.assignment().noteList().getSelectedItemIndex();
+             t.choose (t.assignment().noteList(), before == 70 ? 71 : 70);
+             t.pageTicks (2);
+             // The edit reached the controller; the undo must reach it as well.
+             t.click (t.assignment().padPicture (1));
+             t.choose (t.assignment().noteList(), 20);
+             t.pageTicks (2);
+             t.click (t.assignment().undoButton());
+         },
           bytes ([] (T& t) { return std::vector<Range> { padRecord (t, 0), padRecord (t, 1) }; }) },
 
         // ---- Pad response page ----------------------------------------------------------------
-        { "GlobalChannel16", Page::response, [] (T& t) { t.choose (t.on<juce::ComboBox> (t.response(), "globalChannel"), 15); },
-          fixed ({ field (2) }) },
-        { "GlobalChannel1", Page::response,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.response(), "globalChannel");
-              t.choose (box, box.getSelectedItemIndex() == 0 ? 1 : 0);
-          },
+        { "GlobalChannel16", Page::response, [] (T& t) { t.choose (t.on<juce::ComboBox> (t.response(), "globalChannel"), 15); }, fixed ({ field (2) }) },
+        { "GlobalChannel1", Page::response, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.response(), "globalChannel");
+             t.choose (box, box.getSelectedItemIndex() == 0 ? 1 : 0);
+         },
           fixed ({ field (2) }) },
         { "Octave", Page::response, [] (T& t) { t.choose (t.on<juce::ComboBox> (t.response(), "octave"), 0); }, fixed ({ field (3) }) },
         { "Transpose", Page::response, [] (T& t) { t.choose (t.on<juce::ComboBox> (t.response(), "transpose"), 0); }, fixed ({ field (4) }) },
-        { "PadVelocityFixed", Page::response,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.response(), "padVelocity");
-              t.choose (box, box.getNumItems() - 1);
-          },
+        { "PadVelocityFixed", Page::response, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.response(), "padVelocity");
+             t.choose (box, box.getNumItems() - 1);
+         },
           fixed ({ field (5) }) },
-        { "PadThresholdDrag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "padKind0"), 0.9f); },
-          fixed ({ padTable (0) }) },
-        { "PadKind3DragAllPads", Page::response,
-          [] (T& t) {
-              t.toggle (t.on<juce::Button> (t.response(), "allPads"), true);
-              t.drag (t.on<juce::Slider> (t.response(), "padKind3"), 0.1f);
-          },
+        { "PadThresholdDrag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "padKind0"), 0.9f); }, fixed ({ padTable (0) }) },
+        { "PadKind3DragAllPads", Page::response, [] (T& t) {
+             t.toggle (t.on<juce::Button> (t.response(), "allPads"), true);
+             t.drag (t.on<juce::Slider> (t.response(), "padKind3"), 0.1f);
+         },
           fixed ({ padTable (3), { allPadsOffset, 1 } }) },
-        { "PadKindReset", Page::response, [] (T& t) { t.click (t.on<juce::Button> (t.response(), "padKindReset1")); },
-          fixed ({ padTable (1) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "padKind1"), 0.95f); } },
-        { "GlobalSliderField9Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field9"), 0.05f); },
-          fixed ({ field (9) }) },
-        { "GlobalSliderField12Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field12"), 0.95f); },
-          fixed ({ field (12) }) },
-        { "RetriggerField17Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field17"), 0.95f); },
-          fixed ({ field (17) }) },
-        { "GlobalSliderReset", Page::response, [] (T& t) { t.click (t.on<juce::Button> (t.response(), "fieldReset10")); },
-          fixed ({ field (10) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field10"), 0.95f); } },
+        { "PadKindReset", Page::response, [] (T& t) { t.click (t.on<juce::Button> (t.response(), "padKindReset1")); }, fixed ({ padTable (1) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "padKind1"), 0.95f); } },
+        { "GlobalSliderField9Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field9"), 0.05f); }, fixed ({ field (9) }) },
+        { "GlobalSliderField12Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field12"), 0.95f); }, fixed ({ field (12) }) },
+        { "RetriggerField17Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field17"), 0.95f); }, fixed ({ field (17) }) },
+        { "GlobalSliderReset", Page::response, [] (T& t) { t.click (t.on<juce::Button> (t.response(), "fieldReset10")); }, fixed ({ field (10) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field10"), 0.95f); } },
 
         // ---- Repeat page ----------------------------------------------------------------------
-        { "RepeatOn", Page::repeat,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.repeat(), "repeat");
-              t.choose (box, box.getSelectedItemIndex() == 1 ? 0 : 1);
-          },
+        { "RepeatOn", Page::repeat, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.repeat(), "repeat");
+             t.choose (box, box.getSelectedItemIndex() == 1 ? 0 : 1);
+         },
           fixed ({ field (18) }) },
-        { "Clock", Page::repeat,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.repeat(), "clock");
-              t.choose (box, box.getSelectedItemIndex() == 1 ? 0 : 1);
-          },
+        { "Clock", Page::repeat, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.repeat(), "clock");
+             t.choose (box, box.getSelectedItemIndex() == 1 ? 0 : 1);
+         },
           fixed ({ field (19) }) },
-        { "RepeatMode", Page::repeat,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.repeat(), "repeatMode");
-              t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
-          },
+        { "RepeatMode", Page::repeat, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.repeat(), "repeatMode");
+             t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
+         },
           fixed ({ field (24) }) },
-        { "TimeDivisionLast", Page::repeat,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.repeat(), "timeDivision");
-              t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
-          },
+        { "TimeDivisionLast", Page::repeat, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.repeat(), "timeDivision");
+             t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
+         },
           fixed ({ field (21) }) },
-        { "SwingLast", Page::repeat,
-          [] (T& t) {
-              auto& box = t.on<juce::ComboBox> (t.repeat(), "swing");
-              t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
-          },
+        { "SwingLast", Page::repeat, [] (T& t) {
+             auto& box = t.on<juce::ComboBox> (t.repeat(), "swing");
+             t.choose (box, box.getSelectedItemIndex() == box.getNumItems() - 1 ? 0 : box.getNumItems() - 1);
+         },
           fixed ({ field (23) }) },
         { "GateDragLow", Page::repeat, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "gate"), 0.02f); }, fixed ({ field (22) }) },
         { "TempoDragHigh", Page::repeat, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "tempo"), 0.98f); }, fixed ({ field (20) }) },
-        { "TempoReset", Page::repeat, [] (T& t) { t.click (t.on<juce::Button> (t.repeat(), "tempoReset")); }, fixed ({ field (20) }),
-          false, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "tempo"), 0.02f); } },
-        { "GateReset", Page::repeat, [] (T& t) { t.click (t.on<juce::Button> (t.repeat(), "gateReset")); }, fixed ({ field (22) }),
-          false, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "gate"), 0.9f); } },
+        { "TempoReset", Page::repeat, [] (T& t) { t.click (t.on<juce::Button> (t.repeat(), "tempoReset")); }, fixed ({ field (20) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "tempo"), 0.02f); } },
+        { "GateReset", Page::repeat, [] (T& t) { t.click (t.on<juce::Button> (t.repeat(), "gateReset")); }, fixed ({ field (22) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.repeat(), "gate"), 0.9f); } },
 
         // ---- Curves page ----------------------------------------------------------------------
-        { "CurvePointDragged", Page::curves, [] (T& t) { dragPoint (t, 12, -40); },
+        { "CurvePointDragged", Page::curves, [] (T& t) { dragPoint (t, 12, -40); }, bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()) }; }) },
+        { "CurveValueSlider", Page::curves, [] (T& t) {
+             t.curves().getPointSlider().setValue (20, juce::sendNotificationSync);
+             t.drag (t.curves().getValueSlider(), 0.1f);
+         },
           bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()) }; }) },
-        { "CurveValueSlider", Page::curves,
-          [] (T& t) {
-              t.curves().getPointSlider().setValue (20, juce::sendNotificationSync);
-              t.drag (t.curves().getValueSlider(), 0.1f);
-          },
-          bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()) }; }) },
-        { "CurveStrokeDrawn", Page::curves, [] (T& t) { drawStroke (t); },
-          bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()) }; }) },
-        { "CurveTwoChosenAndDragged", Page::curves,
-          [] (T& t) {
-              t.choose (t.curves().getCurveBox(), 1);
-              dragPoint (t, 8, 30);
-          },
+        { "CurveStrokeDrawn", Page::curves, [] (T& t) { drawStroke (t); }, bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()) }; }) },
+        { "CurveTwoChosenAndDragged", Page::curves, [] (T& t) {
+             t.choose (t.curves().getCurveBox(), 1);
+             dragPoint (t, 8, 30);
+         },
           fixed ({ curve (1), field (5) }) },
 
         // ---- Device page ----------------------------------------------------------------------
-        { "ResetToFactory", Page::device,
-          [] (T& t) {
+        { "ResetToFactory", Page::device, [] (T& t) {
               t.device().askConfirmation = [] { return 100; };
-              t.click (t.device().getResetFactoryButton());
-          },
-          fixed ({ { 0, comparedSize } }), true,
-          [] (T& t) {
+              t.click (t.device().getResetFactoryButton()); }, fixed ({ { 0, comparedSize } }), true, [] (T& t) {
               t.show (Page::assignment);
               padOfType (t, padNote);
               t.choose (t.assignment().noteList(), 99);
@@ -623,8 +594,7 @@ const std::vector<EditRow>& EveryEdit::rows()
               t.show (Page::response);
               t.choose (t.on<juce::ComboBox> (t.response(), "globalChannel"), 9);
               t.settle();
-              t.click (t.on<juce::Button> (t.response(), "save"));
-          } },
+              t.click (t.on<juce::Button> (t.response(), "save")); } },
     };
     return table;
 }
@@ -726,8 +696,7 @@ INSTANTIATE_TEST_SUITE_P (Table, EveryEdit,
                                               ::testing::Values (Start::firstRead, Start::afterReplug, Start::afterSceneAndPageSwitch,
                                                                  Start::afterFileLoad, Start::syncOff)),
                           [] (const ::testing::TestParamInfo<std::tuple<int, Start>>& info) {
-                              return std::string (EveryEdit::rows()[(size_t) std::get<0> (info.param)].name) + "_"
-                                  + nameOf (std::get<1> (info.param));
+                              return std::string (EveryEdit::rows()[(size_t) std::get<0> (info.param)].name) + "_" + nameOf (std::get<1> (info.param));
                           });
 } // namespace
 } // namespace vemo::everyedit

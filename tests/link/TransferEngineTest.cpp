@@ -1,6 +1,7 @@
 #include "device/TransferEngine.h"
 #include "link/LinkTestSupport.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vemo;
@@ -28,6 +29,8 @@ struct FakeTransferLink : public TransferEngine::Link
     void fullSaveFinished (int saveArgument) override { fullSavesFinished.push_back (saveArgument); }
     void allScenesChainWritten() override { ++chainsWritten; }
     void singleSceneWritten() override { ++singleScenes; }
+    void storeAcknowledged (int tags) override { storesAcknowledged.push_back (tags); }
+    std::vector<int> storesAcknowledged;
 };
 
 Bytes command (int x) { return { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) x, 0xF7 }; }
@@ -393,5 +396,68 @@ TEST_F (Transfers, AbandonAllStopsEveryChain)
     engine.acknowledge (-1, -1);
     EXPECT_EQ (link.sent.size(), sent);
     EXPECT_TRUE (link.fullSavesFinished.empty());
+}
+} // namespace
+
+namespace
+{
+// Only the controller's acknowledgement of a store makes what it stores count as saved.
+TEST_F (Transfers, AStoreCountsOnlyOnceItsAcknowledgementArrives)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (TransferEngine&)> start;
+        int tags;
+    };
+    const Case cases[] = {
+        { "scene save", [] (TransferEngine& e) { e.saveScene (3); }, TransferEngine::storesScene },
+        { "global settings", [] (TransferEngine& e) { e.storeGlobalParameters(); }, TransferEngine::storesGlobals },
+        { "repeat settings", [] (TransferEngine& e) { e.storeRepeatParameters(); }, TransferEngine::storesRepeat },
+        { "curve 2", [] (TransferEngine& e) { e.startCurve (2, true); }, TransferEngine::storesCurve0 << 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        link.storesAcknowledged.clear();
+        c.start (engine);
+        while (engine.waitingForAcknowledgement())
+        {
+            EXPECT_TRUE (link.storesAcknowledged.empty()) << "marked as saved before the store was answered";
+            acknowledgeLast();
+        }
+        EXPECT_EQ (link.storesAcknowledged, std::vector<int> { c.tags });
+    }
+}
+
+TEST_F (Transfers, AStoreThatCannotBeSentOrIsAbandonedSavesNothing)
+{
+    link.canSend = false;
+    engine.storeGlobalParameters();
+    engine.acknowledge (-1, -1);
+    EXPECT_TRUE (link.storesAcknowledged.empty());
+
+    link.canSend = true;
+    engine.saveScene (1);
+    engine.abandonAll();
+    engine.acknowledge (-1, -1);
+    engine.acknowledge (-1, -1);
+    EXPECT_TRUE (link.storesAcknowledged.empty());
+}
+
+TEST_F (Transfers, ASceneSaveDuringItsTransferStoresTheWholeScene)
+{
+    engine.startSingleScene (4);
+    acknowledgeLast();
+    acknowledgeLast();
+    engine.saveScene (4); // the user saves while the edit is still going out
+    acknowledgeUntilIdle();
+
+    // The scene store comes after all 69 records of the scene, then the store command.
+    ASSERT_EQ (link.sent.size(), 69u + 2u);
+    expectSceneRecords (link.sent, 0, 4);
+    EXPECT_EQ (link.sent[69], command (0x32 + 4));
+    EXPECT_EQ (link.sent[70], command (0x31));
+    EXPECT_EQ (link.storesAcknowledged, std::vector<int> { TransferEngine::storesScene });
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "pages/assignment/PageState.h"
 #include "ui/Pictures.h"
 
+#include <utility>
+
 using namespace vemo;
 namespace layout = vemo::assignmentlayout;
 namespace state = vemo::assignmentstate;
@@ -457,9 +459,13 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
             scene = state::safeScene (scenes->getSelectedItemIndex() + 16 * sceneBank());
             imageByte (state::shownSceneByte) = (std::uint8_t) scene;
             refreshEditor();
-            sendCountdown = 1;
-            if (syncOn())
-                post (75, scene);
+            // A scene shown because the controller reported it is already there: nothing to send.
+            if (! std::exchange (showingReadScene, false))
+            {
+                sendCountdown = 1;
+                if (syncOn())
+                    post (75, scene);
+            }
         }
         return;
     }
@@ -694,7 +700,7 @@ void tab2::buttonClicked (juce::Button* button)
     }
     else if (button == save.get())
     {
-        commitSceneToSynced (scene, syncOn());
+        // Marked as saved by the device link once the controller has acknowledged the store.
         post (42, scene, syncOn() ? 1 : 0, 1);
         saveCountdown->start (saveTicks);
     }
@@ -758,9 +764,8 @@ void tab2::applyPageStateFromImage()
     imageByte (state::sceneBankByte) = (std::uint8_t) (shown / 16);
     refillSceneList (shown / 16, shown % 16);
 
+    // The scene list's own handling tells the controller the scene (once), and sends it.
     scene = shown;
-    if (syncOn())
-        post (75, scene);
 }
 
 void tab2::handleMessage (const juce::Message& message)
@@ -786,6 +791,7 @@ void tab2::handleMessage (const juce::Message& message)
     imageByte (state::sceneBankByte) = (std::uint8_t) (scene / 16);
     // Written now as well, so that the history's first snapshot shows this scene.
     imageByte (state::shownSceneByte) = (std::uint8_t) scene;
+    showingReadScene = true;
     refillSceneList (scene / 16, scene % 16);
 
     encoderBank = state::safeBank (synced[state::encoderBankByte]);

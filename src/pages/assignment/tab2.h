@@ -146,6 +146,8 @@ private:
     std::uint8_t historySuppress = 0;
     std::unique_ptr<vemo::SaveCountdown> saveCountdown;
     std::uint8_t sendCountdown = 0;
+    // The scene list is being set to the scene the controller reported: its handling sends nothing.
+    bool showingReadScene = false;
     // Lists re-selected by the page itself with a notification still to come: their change
     // handling then neither records a snapshot nor writes anything but the scene.
     std::set<juce::ComboBox*> quietLists;

@@ -193,6 +193,12 @@ void tab1::paint (juce::Graphics& g)
     vemo::post (target, 61, 0, 0, 0);
 }
 
+namespace
+{
+// The pads' velocity source, which choosing a curve sets.
+constexpr int velocityField = 5;
+} // namespace
+
 //==============================================================================
 void tab1::handleMessage (const juce::Message& message)
 {
@@ -210,7 +216,7 @@ void tab1::handleMessage (const juce::Message& message)
             // may a list loaded before a configuration read overwrite the table just read.
             if (edited.points != editor.getSnapshot (editor.getCursor()).points)
                 writeEditedCurve();
-            vemo::post (target, 40, curveIndex, 0);
+            sendChangedCurves();
             break;
         case 85: showPoint (m->p1, m->p2, m->p3); break;
         case 86:
@@ -237,11 +243,27 @@ void tab1::loadCurve (int curve)
     showPoint (first.x, first.y, 0);
 }
 
+void tab1::sendChangedCurves()
+{
+    // Only a table the controller does not have yet travels: every curve edited since it was
+    // read, sent or saved, also those the user left for another curve.
+    for (int k = 0; k < vemo::curveCount; ++k)
+    {
+        const auto table = vemo::readCurveTable (vemo::ConfigImage(), k);
+        if (table == sentTables[(size_t) k])
+            continue;
+        sentTables[(size_t) k] = table;
+        vemo::post (target, 40, k, 0);
+    }
+}
+
 void tab1::reload()
 {
-    // The controller's curve replaces whatever the value slider was about to record.
+    // The image now holds what was read or loaded, and the controller holds it too; whatever the
+    // value slider was about to record is gone with it.
     pending.clear();
-    vemo::copyCurveTable (vemo::SyncedImage(), vemo::ConfigImage(), curveIndex);
+    for (int k = 0; k < vemo::curveCount; ++k)
+        sentTables[(size_t) k] = vemo::readCurveTable (vemo::ConfigImage(), k);
     loadCurve (curveIndex);
     editor.restartHistory();
     updateUndoRedo();
@@ -332,10 +354,14 @@ bool tab1::keyPressed (const juce::KeyPress& key)
 void tab1::save()
 {
     writeEditedCurve();
-    vemo::copyCurveTable (vemo::ConfigImage(), vemo::SyncedImage(), curveIndex);
-    // The faint curve shows what the controller holds, as "Original Curve" plays it.
+    // The faint curve shows what the controller holds, as "Original Curve" plays it. It is marked
+    // as saved by the device link once the controller has acknowledged the curve's store.
     editor.setCurveAndReference (&edited);
+    sentTables[(size_t) curveIndex] = vemo::readCurveTable (vemo::ConfigImage(), curveIndex);
     vemo::post (target, 40, curveIndex, 1);
+    // Choosing this curve set the pads' velocity source: the controller keeps it with the curve.
+    if (vemo::getGlobalField (vemo::ConfigImage(), velocityField) != vemo::getGlobalField (vemo::SyncedImage(), velocityField))
+        vemo::post (target, 44, 1);
     saveCountdown.start (saveCountdownTicks);
 }
 

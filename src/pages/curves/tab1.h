@@ -68,6 +68,7 @@ private:
     void showValueColour (int value);
     static void setBarColour (juce::Slider& bar, juce::Colour colour);
     void writeEditedCurve();
+    void sendChangedCurves();
     void save();
     void commitPendingValue();
     void stepHistory (bool back);
@@ -82,6 +83,8 @@ private:
 
     vemo::CurvePointList edited;
     int curveIndex = 0;
+    // Each curve as the controller last got it (read, sent or saved).
+    std::array<vemo::CurveTable, vemo::curveCount> sentTables {};
     // A value slider change is committed once the pointer has left the slider.
     vemo::PendingSliderCommit pending { vemo::PendingSliderCommit::Release::pointerLeft };
     std::array<int, monitorBarCount> monitorHistory {};

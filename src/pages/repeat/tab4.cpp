@@ -162,11 +162,8 @@ void tab4::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        // Marked as saved when the store goes out, so a quit before then still asks.
-        editing.save ([this] {
-            vemo::commitRepeatToSynced();
-            vemo::post (target, 46, 1);
-        });
+        // Marked as saved by the device link once the controller has acknowledged the store.
+        editing.save ([this] { vemo::post (target, 46, 1); });
     }
     else if (button == &undoButton)
         editing.undo();

@@ -378,11 +378,8 @@ void tab3::buttonClicked (juce::Button* button)
 {
     if (button == &saveButton)
     {
-        // Marked as saved when the store goes out, so a quit before then still asks.
-        editing.save ([this] {
-            vemo::commitResponseToSynced();
-            vemo::post (target, 44, 1);
-        });
+        // Marked as saved by the device link once the controller has acknowledged the store.
+        editing.save ([this] { vemo::post (target, 44, 1); });
         return;
     }
     if (button == &undoButton)
