@@ -93,6 +93,42 @@ CurveTable toCurveTable (const RasterizedCurve& entries)
     return table;
 }
 
+EntrySpan changedEntries (const CurvePointList& before, const CurvePointList& after)
+{
+    const auto& a = before.points;
+    const auto& b = after.points;
+    const size_t shorter = std::min (a.size(), b.size());
+
+    size_t same = 0; // points equal from the front
+    while (same < shorter && a[same] == b[same])
+        ++same;
+    if (same == a.size() && same == b.size())
+        return {};
+
+    size_t sameBack = 0; // points equal from the back, not overlapping those from the front
+    while (sameBack < shorter - same && a[a.size() - 1 - sameBack] == b[b.size() - 1 - sameBack])
+        ++sameBack;
+
+    EntrySpan span;
+    span.first = same > 0 ? b[same - 1].x + 1 : 0;
+    span.last = sameBack > 0 ? b[b.size() - sameBack].x - 1 : curveSize - 1;
+    span.first = std::clamp (span.first, 0, curveSize - 1);
+    span.last = std::clamp (span.last, 0, curveSize - 1);
+    return span;
+}
+
+CurveTable redrawChangedEntries (const CurveTable& table, const CurvePointList& before, const CurvePointList& after)
+{
+    CurveTable out = table;
+    const auto span = changedEntries (before, after);
+    if (span.empty() || after.points.empty())
+        return out;
+    const auto lines = toCurveTable (rasterizeCurve (after));
+    for (int e = span.first; e <= span.last; ++e)
+        out[(size_t) e] = lines[(size_t) e];
+    return out;
+}
+
 bool movePoint (CurvePointList& list, int x, int y)
 {
     auto& p = list.points;

@@ -51,6 +51,25 @@ void completeCurve (CurvePointList& list);
 RasterizedCurve rasterizeCurve (const CurvePointList& list);
 CurveTable toCurveTable (const RasterizedCurve& entries); // the low byte of each entry
 
+// The table entries that a change of the points from `before` to `after` redraws: those strictly
+// between the unchanged points on either side of the changed ones, or out to the table's end where
+// an end point changed. Empty when the points are the same.
+struct EntrySpan
+{
+    int first = 0;
+    int last = -1;
+
+    bool empty() const noexcept { return last < first; }
+    bool contains (int e) const noexcept { return e >= first && e <= last; }
+};
+
+EntrySpan changedEntries (const CurvePointList& before, const CurvePointList& after);
+
+// A table that `before` was read from or drawn into, after the points became `after`: the changed
+// entries are drawn as rasterizeCurve draws them, every other entry keeps what the table held (a
+// curve read from the controller is more than the straight lines through its points).
+CurveTable redrawChangedEntries (const CurveTable& table, const CurvePointList& before, const CurvePointList& after);
+
 // Moves the selected point (end points keep their x; interior points stay between their
 // neighbours); an interior point taken far above or below the area is deleted instead.
 // Returns whether it was deleted.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 
 #include "ModelTestImages.h"
 
@@ -74,6 +75,63 @@ TEST (VelocityCurve, ThirtyThreeSamplesRasterizeBackThroughTheSamples)
     const auto again = sampleCurve (toCurveTable (r));
     for (size_t k = 1; k < again.points.size(); ++k)
         EXPECT_EQ (again.points[k], list.points[k]);
+}
+
+TEST (VelocityCurve, APointEditRedrawsOnlyTheEntriesBetweenItsNeighbours)
+{
+    const auto table = bumpyTable();
+    const auto loaded = sampleCurve (table);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (CurvePointList&)> edit;
+        int first, last; // the entries redrawn
+    };
+    const Case cases[] = {
+        { "an interior point raised", [] (CurvePointList& l) { l.points[10].y = 120; }, 73, 87 },
+        { "an interior point moved sideways", [] (CurvePointList& l) { l.points[10] = { 84, 3 }; }, 73, 87 },
+        { "a point added", [] (CurvePointList& l) { l.points.insert (l.points.begin() + 13, CurvePoint { 100, 127 }); }, 97, 103 },
+        { "a point removed", [] (CurvePointList& l) { l.points.erase (l.points.begin() + 12); }, 89, 103 },
+        { "the first point", [] (CurvePointList& l) { l.points.front().y = 60; }, 0, 7 },
+        { "the last point", [] (CurvePointList& l) { l.points.back().y = 2; }, 249, 255 },
+        { "two neighbours", [] (CurvePointList& l) { l.points[20].y = 5, l.points[21].y = 6; }, 153, 175 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto after = loaded;
+        c.edit (after);
+        const auto span = changedEntries (loaded, after);
+        EXPECT_EQ (span.first, c.first);
+        EXPECT_EQ (span.last, c.last);
+
+        const auto redrawn = redrawChangedEntries (table, loaded, after);
+        const auto lines = toCurveTable (rasterizeCurve (after));
+        int changed = 0;
+        for (int e = 0; e < curveSize; ++e)
+        {
+            if (e >= c.first && e <= c.last)
+                EXPECT_EQ (redrawn[(size_t) e], lines[(size_t) e]) << e;
+            else
+                EXPECT_EQ (redrawn[(size_t) e], table[(size_t) e]) << "kept as it was at " << e;
+            changed += redrawn[(size_t) e] != table[(size_t) e] ? 1 : 0;
+        }
+        EXPECT_GT (changed, 0);
+    }
+
+    // Unchanged points change nothing, not even the 0 at entry 0 that a redraw would make 1.
+    EXPECT_TRUE (changedEntries (loaded, loaded).empty());
+    EXPECT_EQ (redrawChangedEntries (table, loaded, loaded), table);
+    auto reselected = loaded;
+    reselected.selected = 7;
+    EXPECT_EQ (redrawChangedEntries (table, loaded, reselected), table) << "a selection is no edit";
+
+    // With only the two end points, every entry is theirs.
+    const auto two = listOf ({ { 0, 0 }, { 255, 127 } });
+    const auto span = changedEntries (two, listOf ({ { 0, 0 }, { 255, 100 } }));
+    EXPECT_EQ (span.first, 1);
+    EXPECT_EQ (span.last, 255);
 }
 
 TEST (VelocityCurve, CompletingKeepsAValidSelectionAndFixesABadOne)

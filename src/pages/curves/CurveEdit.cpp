@@ -15,6 +15,7 @@ void CurveEdit::setCurve (vemo::CurvePointList* list)
 {
     current = list != nullptr ? list : &fallback;
     vemo::completeCurve (*current);
+    tableList = *current;
     repaint();
 }
 
@@ -45,6 +46,17 @@ void CurveEdit::postSelection()
 }
 
 //==============================================================================
+vemo::CurveTable CurveEdit::tableWithEdits() const
+{
+    return vemo::redrawChangedEntries (vemo::readCurveTable (vemo::ConfigImage(), curveIndex), tableList, *current);
+}
+
+void CurveEdit::writeEdits()
+{
+    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, tableWithEdits());
+    tableList = *current;
+}
+
 void CurveEdit::commit (bool replace)
 {
     if (lock)
@@ -53,6 +65,7 @@ void CurveEdit::commit (bool replace)
     if (replace)
     {
         history[(size_t) cursor] = *current;
+        historyTables[(size_t) cursor] = tableWithEdits();
         return;
     }
 
@@ -64,10 +77,22 @@ void CurveEdit::commit (bool replace)
     {
         // Full: the oldest state goes.
         std::move (history.begin() + 1, history.end(), history.begin());
+        std::move (historyTables.begin() + 1, historyTables.end(), historyTables.begin());
     }
+    writeEdits();
     history[(size_t) cursor] = *current;
+    historyTables[(size_t) cursor] = vemo::readCurveTable (vemo::ConfigImage(), curveIndex);
     newest = cursor;
-    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, vemo::toCurveTable (vemo::rasterizeCurve (*current)));
+}
+
+void CurveEdit::showStep()
+{
+    *current = history[(size_t) cursor];
+    vemo::completeCurve (*current);
+    // The table as it was at that step, detail and all, not the lines through its points.
+    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, historyTables[(size_t) cursor]);
+    tableList = *current;
+    repaint();
 }
 
 void CurveEdit::undo()
@@ -75,9 +100,7 @@ void CurveEdit::undo()
     if (cursor <= 0)
         return;
     --cursor;
-    *current = history[(size_t) cursor];
-    vemo::completeCurve (*current);
-    repaint();
+    showStep();
 }
 
 void CurveEdit::redo()
@@ -85,9 +108,7 @@ void CurveEdit::redo()
     if (cursor >= newest)
         return;
     ++cursor;
-    *current = history[(size_t) cursor];
-    vemo::completeCurve (*current);
-    repaint();
+    showStep();
 }
 
 void CurveEdit::restartHistory()
@@ -95,6 +116,7 @@ void CurveEdit::restartHistory()
     cursor = 0;
     newest = 0;
     history[0] = *current;
+    historyTables[0] = tableWithEdits();
 }
 
 //==============================================================================

@@ -10,6 +10,8 @@
 // the editor reports the selected point (event 85) and the number of points (event 86) to it.
 // A press selects the point near it or adds one, a drag moves it, dragging an interior point
 // far above or below the area removes it; each finished edit is one step of its own history.
+// An edit redraws only the table entries between the moved point's neighbours: the rest of a curve
+// read from the controller keeps its detail, which its points only approximate.
 class CurveEdit : public juce::Component
     , public juce::MessageListener
     , public juce::Slider::Listener
@@ -19,7 +21,8 @@ public:
 
     explicit CurveEdit (juce::MessageListener* owner);
 
-    // The list stays the page's; empty lists and bad selections are mended here.
+    // The list stays the page's; empty lists and bad selections are mended here. The page hands
+    // over a list it has just read from the curve's table, or written into it.
     void setCurve (vemo::CurvePointList* list);
     // As setCurve, and the list is also kept as the faint reference drawn behind it.
     void setCurveAndReference (vemo::CurvePointList* list);
@@ -31,12 +34,19 @@ public:
     bool movePoint (int x, int y);
 
     // replace: the state at the cursor becomes the list; otherwise the list is a new step and
-    // the curve's table in the image is rewritten from it. Nothing while a gesture is running.
+    // the entries of the curve's table that its edits changed are redrawn. Nothing while a
+    // gesture is running.
     void commit (bool replace);
+    // Back or forward one step: the list and the curve's table as they were then.
     void undo();
     void redo();
     // The list becomes the only state of the history.
     void restartHistory();
+
+    // The curve's table in the image with the edits not yet committed drawn in.
+    vemo::CurveTable tableWithEdits() const;
+    // Writes those edits into the image now (before the curve is sent).
+    void writeEdits();
 
     int getCursor() const noexcept { return cursor; }
     int getNewest() const noexcept { return newest; }
@@ -57,6 +67,7 @@ public:
 
 private:
     void postSelection();
+    void showStep();
     void paintList (juce::Graphics& g, const vemo::CurvePointList& list, float alpha, bool showSelection) const;
 
     juce::MessageListener* owner;
@@ -65,7 +76,11 @@ private:
     vemo::CurvePointList reference;
     int curveIndex = 0;
 
+    // The list that the curve's table in the image was last read from or written from.
+    vemo::CurvePointList tableList;
+
     std::array<vemo::CurvePointList, historySize> history;
+    std::array<vemo::CurveTable, historySize> historyTables {};
     int cursor = 0;
     int newest = 0;
 

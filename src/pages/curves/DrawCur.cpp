@@ -44,13 +44,14 @@ void DrawCur::mouseDown (const juce::MouseEvent&)
     frameState = drawing;
     message = instruction;
     finished = false;
+    strokeFailed = false;
     throttled = false;
     startTimer (1);
 }
 
 void DrawCur::mouseDrag (const juce::MouseEvent& e)
 {
-    if (throttled || finished)
+    if (throttled || finished || strokeFailed)
         return;
 
     const auto at = vemo::clampStrokePoint (e.x, e.y, getWidth(), getHeight());
@@ -69,7 +70,7 @@ void DrawCur::mouseDrag (const juce::MouseEvent& e)
 
 void DrawCur::mouseUp (const juce::MouseEvent& e)
 {
-    if (finished)
+    if (finished || strokeFailed)
         return;
     record (e.x, e.y);
     finish();
@@ -101,6 +102,8 @@ void DrawCur::finish()
 
     if (failedStroke)
     {
+        // The first point now lies at the left edge: going on would pass the start check.
+        strokeFailed = true;
         frameState = failed;
         repaint();
         return;

@@ -62,6 +62,7 @@ private:
     std::vector<vemo::StrokePoint> path;
     bool throttled = false;
     bool finished = false;
+    bool strokeFailed = false; // the stroke ended in an error: the rest of it is ignored until a new press
     int frameState = idle;
     int message = instruction;
     bool done = false;

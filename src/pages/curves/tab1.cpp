@@ -228,7 +228,7 @@ void tab1::handleMessage (const juce::Message& message)
 
 void tab1::writeEditedCurve()
 {
-    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, vemo::toCurveTable (vemo::rasterizeCurve (edited)));
+    editor.writeEdits();
 }
 
 void tab1::loadCurve (int curve)
@@ -431,6 +431,8 @@ void tab1::takeDrawnCurve()
     vemo::post (target, 87, curve);
     curveIndex = curve;
     loadCurve (curve);
+    // A drawing is kept as the lines through its 33 points, the curve the editor shows.
+    vemo::writeCurveTable (vemo::ConfigImage(), curve, vemo::toCurveTable (vemo::rasterizeCurve (edited)));
     editor.commit (false);
     updateUndoRedo();
 }
@@ -442,7 +444,7 @@ void tab1::testVelocity (int a, int b, int note)
         return;
 
     const int output = currentCurveButton.getToggleState()
-        ? vemo::rasterizeCurve (edited)[(size_t) index]
+        ? editor.tableWithEdits()[(size_t) index]
         : vemo::readCurveTable (vemo::SyncedImage(), curveIndex)[(size_t) index];
 
     monitorHistory[(size_t) monitorCount] = output;

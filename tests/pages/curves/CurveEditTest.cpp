@@ -46,6 +46,20 @@ protected:
 
     CurveTable table() const { return readCurveTable (ConfigImage(), 1); }
 
+    // Entries first..last are the lines through the list; every other entry is as in `before`.
+    void expectRedrawnBetween (const CurveTable& before, int first, int last)
+    {
+        const auto now = table();
+        const auto lines = toCurveTable (rasterizeCurve (list));
+        for (int e = 0; e < curveSize; ++e)
+        {
+            if (e >= first && e <= last)
+                EXPECT_EQ (now[(size_t) e], lines[(size_t) e]) << "redrawn at " << e;
+            else
+                EXPECT_EQ (now[(size_t) e], before[(size_t) e]) << "kept at " << e;
+        }
+    }
+
     void paintOnce()
     {
         juce::Image image (juce::Image::ARGB, edit.getWidth(), edit.getHeight(), true);
@@ -109,7 +123,7 @@ TEST_F (CurveEditTest, AClickThatOnlySelectsLeavesTableAndHistoryAlone)
     EXPECT_EQ (list.points[2].y, 100);
     EXPECT_EQ (edit.getCursor(), 1);
     EXPECT_EQ (edit.getNewest(), 1);
-    EXPECT_EQ (table(), toCurveTable (rasterizeCurve (list)));
+    expectRedrawnBetween (CurveTable {}, 97, 254);
     EXPECT_EQ (table()[180], 100);
 }
 
@@ -183,7 +197,48 @@ TEST_F (CurveEditTest, DraggingFarAboveDeletesThePointAndEndsTheDrag)
 
     release (px (200), py (30));
     EXPECT_EQ (edit.getCursor(), 1) << "the removal is one step of the history";
-    EXPECT_EQ (table(), toCurveTable (rasterizeCurve (list)));
+    expectRedrawnBetween (CurveTable {}, 1, 149);
+}
+
+TEST_F (CurveEditTest, ADraggedPointRedrawsOnlyBetweenItsNeighboursAndUndoBringsBackTheDetail)
+{
+    // A controller's curve: its 33 points only approximate it.
+    const auto loaded = sampleTable (4);
+    ASSERT_NE (toCurveTable (rasterizeCurve (sampleCurve (loaded))), loaded);
+    writeCurveTable (ConfigImage(), 1, loaded);
+    edit.setCurveIndex (1);
+    const auto sampled = sampleCurve (loaded);
+    use (sampled.points);
+
+    press (px (80), py (list.points[10].y)); // point 10, between 72 and 88
+    dragTo (px (82), py (110));
+    release (px (82), py (110));
+    ASSERT_EQ (list.points[10], (CurvePoint { 82, 110 }));
+    expectRedrawnBetween (loaded, 73, 87);
+    const auto firstEdit = table();
+
+    // The point at 200 dragged far below the area goes: between 192 and 208 only, the first edit stays.
+    press (px (200), py (list.points[25].y));
+    dragTo (px (200), 5000);
+    release (px (200), 5000);
+    ASSERT_EQ (list.points.size(), 32u);
+    expectRedrawnBetween (firstEdit, 193, 207);
+
+    edit.undo();
+    EXPECT_EQ (table(), firstEdit);
+    edit.undo();
+    EXPECT_EQ (table(), loaded) << "the loaded curve comes back in full detail";
+    EXPECT_EQ (list.points, sampled.points);
+    edit.redo();
+    EXPECT_EQ (table(), firstEdit);
+
+    // The next edit after an undo starts from the table as the undo left it.
+    list.selected = 20;
+    edit.movePoint (list.points[20].x, 1);
+    EXPECT_EQ (edit.tableWithEdits()[160], 1) << "an edit not yet committed shows in the table it would make";
+    EXPECT_EQ (table(), firstEdit) << "but is not written before its commit";
+    edit.commit (false);
+    expectRedrawnBetween (firstEdit, 153, 167);
 }
 
 TEST_F (CurveEditTest, TheSixteenthCommitDropsTheOldestState)

@@ -147,6 +147,58 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
     EXPECT_EQ (toCurveTable (rasterizeCurve (page().getEditedList())), drawn);
 }
 
+TEST_F (CurvesJourney, MovingOnePointChangesTheControllersCurveOnlyBetweenItsNeighbours)
+{
+    // Right after the first read, and again after the controller was unplugged and read anew.
+    for (const bool afterReplug : { false, true })
+    {
+        SCOPED_TRACE (afterReplug ? "after a re-plug" : "after the first read");
+        if (afterReplug)
+        {
+            rig.controller().pullOut();
+            step (30);
+            rig.controller().plugIn();
+        }
+        connect();
+        showCurvesPage();
+        const auto original = controllerCurve (VirtualController::Memory::working, 0);
+        ASSERT_EQ (readCurveTable (ConfigImage(), 0), original);
+        ASSERT_NE (toCurveTable (rasterizeCurve (sampleCurve (original))), original) << "more than lines through 33 points";
+
+        // The point at 96 dragged 30 velocities up (down after the re-plug, which read the raised one).
+        auto& editor = page().getEditor();
+        const int w = editor.getWidth(), h = editor.getHeight();
+        const int y = page().getEditedList().points[12].y;
+        const int to = afterReplug ? y - 30 : y + 30;
+        editor.mouseDown (mouseAt (editor, curvescreen::pointToScreenX (96, w), curvescreen::pointToScreenY (y, h)));
+        editor.mouseDrag (mouseAt (editor, curvescreen::pointToScreenX (96, w), curvescreen::pointToScreenY (to, h)));
+        editor.mouseUp (mouseAt (editor, curvescreen::pointToScreenX (96, w), curvescreen::pointToScreenY (to, h)));
+        drain();
+        ASSERT_EQ (page().getEditedList().points[12], (CurvePoint { 96, to }));
+        const auto lines = toCurveTable (rasterizeCurve (page().getEditedList()));
+
+        leaveCurvesPage();
+        ASSERT_GE (stepsUntil ([&] { return controllerCurve (VirtualController::Memory::working, 0)[96] == to; }, 300), 0);
+        const auto sent = controllerCurve (VirtualController::Memory::working, 0);
+        int changed = 0;
+        for (int e = 0; e < curveSize; ++e)
+        {
+            const bool between = e > 88 && e < 104; // the neighbours lie at 88 and 104
+            EXPECT_EQ (sent[(size_t) e], between ? lines[(size_t) e] : original[(size_t) e]) << e;
+            changed += sent[(size_t) e] != original[(size_t) e] ? 1 : 0;
+        }
+        EXPECT_LE (changed, 15);
+
+        showCurvesPage();
+        page().getSaveButton().triggerClick();
+        drain();
+        ASSERT_GE (stepsUntil ([&] { return controllerCurve (VirtualController::Memory::stored, 0) == sent; }, 300), 0)
+            << "\"Save To Vemo\" stored something else";
+        for (int i = 0; i < tab1::saveCountdownTicks; ++i) // the save button comes back
+            page().timerCallback();
+    }
+}
+
 TEST_F (CurvesJourney, PadsPlayedOnTheControllerShowOnTheVelocityMonitor)
 {
     connect();
@@ -160,7 +212,9 @@ TEST_F (CurvesJourney, PadsPlayedOnTheControllerShowOnTheVelocityMonitor)
         step (3);
     }
     ASSERT_EQ (page().getMonitorCount(), 3);
-    const auto curve = rasterizeCurve (page().getEditedList());
+    // The velocities the controller plays: its table, which has more detail than the lines
+    // through the 33 points the page shows.
+    const auto curve = controllerCurve (VirtualController::Memory::working, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ ((int) page().getMonitorBar (i).getValue(), curve[(size_t) positions[i]]) << positions[i];
 

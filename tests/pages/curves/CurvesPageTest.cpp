@@ -3,6 +3,8 @@
 #include "app/QuitProcedure.h"
 #include "pages/curves/tab1.h"
 
+#include <functional>
+
 namespace vemo::curvestest
 {
 namespace
@@ -438,6 +440,132 @@ TEST_F (CurvesPageTest, ChoosingAnotherCurveWhileDrawingDrawsIntoTheCurveShown)
     EXPECT_EQ (page->getCurveIndex(), 2);
     EXPECT_EQ (page->getCurveBox().getText(), "Dynamic Curve 3");
     EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 2, 0, 0 } }));
+}
+
+// Curve 2 as a controller holds it: 33 points only approximate it.
+class DetailedCurveTest : public CurvesPageTest
+{
+protected:
+    DetailedCurveTest()
+    {
+        writeCurveTable (SyncedImage(), 2, loaded);
+        writeCurveTable (ConfigImage(), 2, loaded);
+        chooseCurve (2);
+        page->getEditor().selectPoint (10); // x 80, between 72 and 88
+        drain();
+    }
+
+    void turnValueTo (int v)
+    {
+        page->getValueSlider().setValue (v, juce::sendNotificationSync);
+        drain();
+    }
+
+    void click (juce::Button& b)
+    {
+        b.triggerClick();
+        drain();
+    }
+
+    // An entry where the table and the lines through its points differ, and the hit that reads it.
+    int entryWithDetail() const
+    {
+        const auto lines = toCurveTable (rasterizeCurve (sampleCurve (loaded)));
+        for (int e = 100; e < curveSize; ++e)
+            if (lines[(size_t) e] != loaded[(size_t) e])
+                return e;
+        return -1;
+    }
+    void hitEntry (int e) { hit (e <= 128 ? 1 : 0, (e <= 128 ? 128 : 255) - e); }
+
+    const CurveTable loaded = sampleTable (4);
+};
+
+TEST_F (DetailedCurveTest, APointEditRedrawsOnlyBetweenItsNeighboursOnEveryWayToTheTable)
+{
+    ASSERT_NE (toCurveTable (rasterizeCurve (sampleCurve (loaded))), loaded);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+        bool editShows; // entries 73..87 hold the edit; otherwise the whole table is as loaded
+    };
+    const Case cases[] = {
+        { "committed from the value slider", [&] { setValue (120); }, true },
+        { "leaving the page before the commit", [&] { turnValueTo (120), page->postMessage (new CCustomMessage (64)), drain(); }, true },
+        { "leaving the page after the commit", [&] { setValue (120), page->postMessage (new CCustomMessage (64)), drain(); }, true },
+        { "saved before the commit", [&] { turnValueTo (120), click (page->getSaveButton()); }, true },
+        { "undone", [&] { setValue (120), tick(), click (page->getUndoButton()); }, false },
+        { "undone and redone", [&] { setValue (120), tick(), click (page->getUndoButton()), click (page->getRedoButton()); }, true },
+        { "undone with the keyboard", [&] { setValue (120), tick(), page->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)), drain(); }, false },
+        { "reset", [&] { setValue (120), click (page->getResetButton()); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeCurveTable (SyncedImage(), 2, loaded);
+        writeCurveTable (ConfigImage(), 2, loaded);
+        page->postMessage (new CCustomMessage (30)); // a fresh read of the controller's curve
+        drain();
+        page->getEditor().selectPoint (10);
+        drain();
+
+        c.act();
+        tick();
+        const auto now = configTable (2);
+        if (! c.editShows)
+        {
+            EXPECT_EQ (now, loaded);
+            EXPECT_EQ (page->getEditedList().points, sampleCurve (loaded).points);
+            continue;
+        }
+        ASSERT_EQ (page->getEditedList().points[10], (CurvePoint { 80, 120 }));
+        const auto lines = toCurveTable (rasterizeCurve (page->getEditedList()));
+        int changed = 0;
+        for (int e = 0; e < curveSize; ++e)
+        {
+            const bool between = e > 72 && e < 88;
+            EXPECT_EQ (now[(size_t) e], between ? lines[(size_t) e] : loaded[(size_t) e]) << e;
+            changed += now[(size_t) e] != loaded[(size_t) e] ? 1 : 0;
+        }
+        EXPECT_GT (changed, 0);
+        EXPECT_EQ (now[80], 120);
+    }
+    EXPECT_EQ (syncedTable (2), loaded) << "only the save stored anything, and a reload took it back";
+}
+
+TEST_F (DetailedCurveTest, ResetAndSaveLeaveNoUnsavedChange)
+{
+    setValue (120);
+    click (page->getResetButton());
+    EXPECT_EQ (configTable (2), loaded);
+    EXPECT_FALSE (hasUnsavedChanges());
+    const int cursor = page->getEditor().getCursor();
+    click (page->getResetButton());
+    EXPECT_EQ (page->getEditor().getCursor(), cursor) << "nothing left to reset";
+
+    page->getEditor().selectPoint (10); // the reload selected the first point
+    drain();
+    setValue (120);
+    click (page->getSaveButton());
+    EXPECT_FALSE (hasUnsavedChanges());
+    for (int e : { 0, 50, 72, 88, 200, 255 })
+        EXPECT_EQ (syncedTable (2)[(size_t) e], loaded[(size_t) e]) << e;
+    EXPECT_EQ (syncedTable (2)[80], 120);
+}
+
+TEST_F (DetailedCurveTest, TheMonitorPlaysTheTableAsTheControllerWould)
+{
+    const int e = entryWithDetail();
+    ASSERT_GE (e, 0);
+    hitEntry (e);
+    EXPECT_EQ ((int) page->getMonitorBar (0).getValue(), loaded[(size_t) e]) << "unedited: the table itself";
+
+    turnValueTo (120); // not committed yet: counts all the same
+    hitEntry (80);
+    hitEntry (e);
+    EXPECT_EQ ((int) page->getMonitorBar (1).getValue(), 120);
+    EXPECT_EQ ((int) page->getMonitorBar (2).getValue(), loaded[(size_t) e]) << "away from the edit: the table itself";
 }
 
 // A value slider change the pointer has not left yet (a wheel turn over the slider, say).

@@ -61,6 +61,52 @@ TEST_F (DrawCurTest, AStrokeStartingAtFifteenPercentShowsTheStartError)
     EXPECT_TRUE (draw.getPath().empty());
 }
 
+TEST_F (DrawCurTest, AFailedStrokeEndsThereWhateverThePointerDoesBeforeTheRelease)
+{
+    // Started at 15 %: the start error. Passing 95 % before the release must not rescue the
+    // stroke, nor may a release far to the right.
+    struct Case
+    {
+        const char* name;
+        std::vector<int> dragsAfter; // x of further drags once the error shows
+        int releaseX;
+    };
+    const Case cases[] = {
+        { "released at once beyond the right bar", {}, 790 },
+        { "dragged on past 95 % and released there", { 770, 780, 790 }, 795 },
+        { "dragged on, released back inside", { 775 }, 400 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        writeCurveTable (ConfigImage(), curve, sampleTable (3));
+        press (120, 200);
+        for (int x = 140; x <= 740; x += 40)
+            dragTo (x, 200);
+        dragTo (765, 100); // beyond 95 %: the stroke ends here, with the error
+        ASSERT_EQ (draw.getMessage(), DrawCur::startError);
+        const auto pathAtError = draw.getPath();
+
+        for (int x : c.dragsAfter)
+            dragTo (x, 50);
+        release (c.releaseX, 50);
+
+        EXPECT_EQ (draw.getMessage(), DrawCur::startError);
+        EXPECT_EQ (draw.getFrameState(), DrawCur::failed);
+        EXPECT_FALSE (draw.isDone());
+        EXPECT_FALSE (draw.isFinished());
+        EXPECT_EQ (table(), sampleTable (3)) << "the table is not touched";
+        EXPECT_EQ (draw.getPath().size(), pathAtError.size()) << "nothing recorded after the error";
+        EXPECT_FALSE (draw.isTimerRunning());
+    }
+
+    // The next press is a new attempt, and a good one is taken.
+    stroke (20, 790, 30, [] (int) { return 100; });
+    EXPECT_TRUE (draw.isDone());
+    EXPECT_EQ (draw.getFrameState(), DrawCur::drawn);
+    EXPECT_EQ (table()[128], 128 - 100 * 127 / 400);
+}
+
 TEST_F (DrawCurTest, AStrokeReleasedAtEightyFivePercentShowsTheEndError)
 {
     stroke (20, 680, 20, [] (int) { return 200; });

@@ -103,6 +103,8 @@ for (x1, y1), (x2, y2) in zip(pts, pts[1:]):
 out[255] = pts[-1][1]
 out[0] = pts[0][1] or 1
 out = [v or 1 for v in out]
+# Only the entries between the dragged point's neighbours (120 and 136) are redrawn.
+out = [out[e] if 120 < e < 136 else table[e] for e in range(256)]
 got = list(data[284:284 + 256])
 if got == out:
     print("curves-input: ok: the controller plays the dragged curve (entry 128 = %d)" % got[128])
