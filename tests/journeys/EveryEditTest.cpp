@@ -229,14 +229,16 @@ public:
     // A configuration unlike the controller's, in a file the device page loads.
     void loadFile()
     {
+        // Each load differs from the one before it.
+        const int n = filesLoaded++;
         auto image = ConfigImage();
         for (int pad = 0; pad < 16; ++pad)
-            setPadField (image, image[currentSceneOffset], pad, padNote, 1, 40 + pad);
-        setGlobalField (image, 2, 5);  // global channel
-        setGlobalField (image, 18, 1); // repeat
+            setPadField (image, image[currentSceneOffset], pad, padNote, 1, 40 + 20 * n + pad);
+        setGlobalField (image, 2, 5 + n); // global channel
+        setGlobalField (image, 18, 1 - n); // repeat
         auto table = readCurveTable (image, 2);
         for (auto& v : table)
-            v = (std::uint8_t) juce::jlimit (1, 127, v / 2 + 10);
+            v = (std::uint8_t) juce::jlimit (1, 127, v / 2 + 10 + 7 * n);
         writeCurveTable (image, 2, table);
         ConfigImage() = image;
         ASSERT_EQ (saveConfigFile (loadedFile), FileOutcome::saved);
@@ -301,6 +303,7 @@ public:
     }
 
     juce::File loadedFile = juce::File::createTempFile (".vemo");
+    int filesLoaded = 0;
 
     EveryEdit()
     {
@@ -582,6 +585,7 @@ const std::vector<EditRow>& EveryEdit::rows()
           fixed ({ curve (1), field (5) }) },
 
         // ---- Device page ----------------------------------------------------------------------
+        { "LoadVemoConfigThenSaveToVemo", Page::device, [] (T& t) { t.loadFile(); }, fixed ({ { 0, imageSize } }) },
         { "ResetToFactory", Page::device, [] (T& t) {
               t.device().askConfirmation = [] { return 100; };
               t.click (t.device().getResetFactoryButton()); }, fixed ({ { 0, comparedSize } }), true, [] (T& t) {

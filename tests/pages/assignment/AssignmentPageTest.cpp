@@ -497,6 +497,26 @@ TEST_F (AssignmentHistory, UndoRestoresValuesAndSelectionRedoReturns)
     EXPECT_FALSE (page->redoButton().isEnabled()) << "at the top";
 }
 
+TEST_F (AssignmentHistory, UndoAndRedoTellTheControllerTheSceneOnceAndSendIt)
+{
+    choose (page->noteList(), 40);
+    tick();
+    for (auto* button : { &page->undoButton(), &page->redoButton() })
+    {
+        recorder.take();
+        click (*button);
+        tick();
+        int selections = 0, sends = 0;
+        for (const auto& p : recorder.take())
+        {
+            selections += p.code == 75 ? 1 : 0;
+            sends += p.code == 42 && p.p3 == 0 ? 1 : 0;
+        }
+        EXPECT_EQ (selections, 1) << button->getButtonText();
+        EXPECT_EQ (sends, 1) << button->getButtonText() << ": the restored scene travels";
+    }
+}
+
 TEST_F (AssignmentHistory, UndoStopsAtTheFirstSnapshotAndStaysDisabledUntilANewOne)
 {
     choose (page->noteList(), 10);
