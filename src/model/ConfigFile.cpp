@@ -465,4 +465,15 @@ juce::File configFileFromPath (const juce::String& path)
         return {};
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
+
+juce::File configSaveFile (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return {};
+    const auto extension = chosen.getFileExtension();
+    // A trailing dot is no extension either ("mysetup." becomes "mysetup.vemo").
+    if (extension.isNotEmpty() && extension != ".")
+        return chosen;
+    return chosen.withFileExtension (".vemo");
+}
 } // namespace vemo

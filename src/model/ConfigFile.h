@@ -51,4 +51,8 @@ bool canSaveConfigFile (const juce::File& file, juce::String& reason);
 // A path as typed or returned by a chooser: relative paths count from the working directory,
 // an empty path names no file.
 juce::File configFileFromPath (const juce::String& path);
+
+// Where a save goes: a name typed without an extension gets ".vemo", so the file shows up in the
+// open dialog's "*.vemo" filter; any other name is kept as it stands.
+juce::File configSaveFile (const juce::File& chosen);
 } // namespace vemo

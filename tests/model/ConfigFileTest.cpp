@@ -196,3 +196,25 @@ TEST_F (ConfigFileTest, SavingLeavesOnlyTheTargetFileBehind)
     ASSERT_EQ (readConfigFile (file, loaded), FileOutcome::loaded);
     EXPECT_EQ (loaded, patternedImage (3));
 }
+
+// A typed name without an extension is saved where the open dialog's "*.vemo" filter finds it.
+TEST (ConfigSaveFile, AddsVemoOnlyWhereTheNameHasNoExtension)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("some.folder");
+    struct Case
+    {
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        { "mysetup", "mysetup.vemo" },
+        { "mysetup.", "mysetup.vemo" },
+        { "mysetup.vemo", "mysetup.vemo" },
+        { "mysetup.VEMO", "mysetup.VEMO" },
+        { "my.setup", "my.setup" },
+        { "backup.vemo.old", "backup.vemo.old" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (configSaveFile (folder.getChildFile (c.typed)), folder.getChildFile (c.saved)) << c.typed;
+    EXPECT_EQ (configSaveFile ({}), juce::File()) << "no name, no file";
+}

@@ -29,6 +29,13 @@ const juce::String saveFinishedText ("Save Finished.");
 const juce::String thruBusyText ("Usb is busy,Please check it");
 const juce::String thruSelfText ("ERR:Vemo was already connected!");
 const juce::String thruConnectedText ("The connection is successful!");
+const juce::String loadingText ("Please Wait While File Is Loading...");
+const juce::String loadingLostText ("Loading stopped: Vemo is not connected.");
+const juce::String loadingCutShortText ("Loading stopped. Please load the file again.");
+const juce::String resettingText ("Resetting...Please wait.");
+const juce::String resetFinishedText ("Reset Finished.");
+
+constexpr int jobWatchMilliseconds = 200;
 
 // The name a path gives its file, split as this platform splits paths.
 juce::String fileNameOf (const juce::String& path)
@@ -90,6 +97,11 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
         dialog.setMode (DialogMode::confirmation);
         return vemo::runDialogModally (dialog, this);
     };
+    askToReplace = [this] (const juce::File& file) {
+        return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Warning:",
+                                                   file.getFileName() + " already exists.\nDo you want to replace it?",
+                                                   "Yes", "No", this, nullptr);
+    };
 
     for (auto* group : groups)
     {
@@ -144,6 +156,7 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
 
 tab0::~tab0()
 {
+    stopTimer();
     chooser.reset();
 }
 
@@ -262,7 +275,7 @@ void tab0::handleMessage (const juce::Message& message)
             {
                 statusLabel.setText (saveFinishedText, juce::dontSendNotification);
             }
-            writeRunning = false;
+            startJob (Job::none);
             saveToVemoButton.setEnabled (true);
             break;
 
@@ -285,12 +298,53 @@ void tab0::handleMessage (const juce::Message& message)
 
 void tab0::configurationRead()
 {
-    // A fresh read means no write of ours is running: one cut short by a lost controller never
-    // reported its end, and would otherwise leave the button disabled for good.
-    if (writeRunning && statusLabel.getText() == savingText)
-        statusLabel.setText ({}, juce::dontSendNotification);
-    writeRunning = false;
+    // A fresh read means no write of ours is running: one cut short by a lost or silent
+    // controller never reported its end, and would otherwise leave the button disabled for good.
+    switch (job)
+    {
+        case Job::save:
+            if (statusLabel.getText() == savingText)
+                statusLabel.setText ({}, juce::dontSendNotification);
+            break;
+        case Job::fileWrite:
+        case Job::fileLost:
+            // The read replaced the loaded file's settings with the controller's own.
+            statusLabel.setText (loadingCutShortText, juce::dontSendNotification);
+            break;
+        case Job::reset:
+            // The controller restarts after a reset; this read shows its new settings.
+            statusLabel.setText (resetFinishedText, juce::dontSendNotification);
+            break;
+        case Job::none:
+            break;
+    }
+    startJob (Job::none);
     saveToVemoButton.setEnabled (true);
+}
+
+void tab0::startJob (Job next)
+{
+    job = next;
+    // Only a file write has nothing else to end it when the controller goes away: the reset
+    // makes the controller go away on purpose, and a save is ended by the next read.
+    if (job == Job::fileWrite)
+        startTimer (jobWatchMilliseconds);
+    else
+        stopTimer();
+}
+
+void tab0::timerCallback()
+{
+    if (job != Job::fileWrite)
+    {
+        stopTimer();
+        return;
+    }
+    // The link counts from 0 again whenever it has lost the controller (or never found it).
+    if (vemo::connectionCounter.load() != 0)
+        return;
+    statusLabel.setText (loadingLostText, juce::dontSendNotification);
+    startJob (Job::fileLost);
 }
 
 void tab0::versionReported (int major, int minor)
@@ -324,8 +378,7 @@ void tab0::buttonClicked (juce::Button* button)
 {
     if (button == &updateRomButton)
     {
-        postToMainComponent (51, 0, 0, 0);
-        postToMainComponent (78, 0, firmwareKind, 0);
+        updateFromCheckedFile();
     }
     else if (button == &newUpdateButton)
     {
@@ -343,7 +396,7 @@ void tab0::buttonClicked (juce::Button* button)
     {
         postToMainComponent (65, 0, 0, 0);
         statusLabel.setText (savingText, juce::dontSendNotification);
-        writeRunning = true;
+        startJob (Job::save);
         saveToVemoButton.setEnabled (false);
     }
     else if (button == &thruToggle)
@@ -372,6 +425,21 @@ void tab0::buttonClicked (juce::Button* button)
     }
 }
 
+void tab0::updateFromCheckedFile()
+{
+    if (! checkedFirmware.has_value())
+        return;
+    // The stored image may have been staged over the file since it was checked.
+    const auto& checked = *checkedFirmware;
+    if (checked.kind == vemo::firmwarefile::kindMain)
+        std::copy (checked.image.begin(), checked.image.end(), vemo::MainFirmwareBuffer().begin());
+    else
+        std::copy (checked.image.begin(), checked.image.end(), vemo::BootLoaderBuffer().begin());
+    firmwareKind = checked.kind;
+    postToMainComponent (51, 0, 0, 0);
+    postToMainComponent (78, 0, firmwareKind, 0);
+}
+
 void tab0::startStoredUpdate()
 {
     const auto stored = storedFirmware;
@@ -385,8 +453,11 @@ void tab0::startStoredUpdate()
 
 void tab0::confirmThenReset (int which)
 {
-    if (askConfirmation && askConfirmation() == alertDialog_Update::positiveResult)
-        postToMainComponent (59, which, 0, 0);
+    if (! askConfirmation || askConfirmation() != alertDialog_Update::positiveResult)
+        return;
+    postToMainComponent (59, which, 0, 0);
+    statusLabel.setText (resettingText, juce::dontSendNotification);
+    startJob (Job::reset);
 }
 
 void tab0::switchThru (bool on)
@@ -518,12 +589,13 @@ void tab0::configChosen (const juce::StringArray& paths)
     switch (vemo::loadConfigFile (vemo::configFileFromPath (path)))
     {
         case vemo::FileOutcome::loaded:
-            statusLabel.setText (vemo::fileOutcomeText (vemo::FileOutcome::loaded), juce::dontSendNotification);
+            statusLabel.setText (loadingText, juce::dontSendNotification);
             postToMainComponent (34, 0, 0, 0);
             postToMainComponent (35, 0, 0, 0);
             postToMainComponent (36, 0, 0, 0);
             postToMainComponent (37, 0, 0, 1);
             postToMainComponent (105, 1, 0, 0);
+            startJob (Job::fileWrite);
             break;
 
         case vemo::FileOutcome::loadFailed:
@@ -541,11 +613,17 @@ void tab0::saveChosen (const juce::StringArray& paths)
     if (paths.isEmpty() || paths[0].isEmpty())
         return;
 
-    configFilePath = paths[0];
-    const auto outcome = vemo::saveConfigFile (vemo::configFileFromPath (configFilePath));
-    fileNameLabel.setText ({}, juce::dontSendNotification);
-    statusLabel.setText (vemo::fileOutcomeText (outcome == vemo::FileOutcome::saved ? vemo::FileOutcome::saved
-                                                                                    : vemo::FileOutcome::saveFailed),
+    const auto typed = vemo::configFileFromPath (paths[0]);
+    const auto file = vemo::configSaveFile (typed);
+    // The chooser's overwrite warning was about the name as typed, not about this one.
+    if (file != typed && file.exists() && ! (askToReplace && askToReplace (file)))
+        return;
+
+    configFilePath = file == juce::File() ? paths[0] : file.getFullPathName();
+    const auto outcome = vemo::saveConfigFile (file);
+    const bool saved = outcome == vemo::FileOutcome::saved;
+    fileNameLabel.setText (saved ? file.getFileName() : juce::String(), juce::dontSendNotification);
+    statusLabel.setText (vemo::fileOutcomeText (saved ? vemo::FileOutcome::saved : vemo::FileOutcome::saveFailed),
                          juce::dontSendNotification);
 }
 
@@ -570,6 +648,15 @@ void tab0::romChosen (const juce::StringArray& paths)
             else
                 std::copy (contents.bytes.begin(), contents.bytes.end(), vemo::BootLoaderBuffer().begin());
         }
+    }
+
+    checkedFirmware.reset();
+    if (check.canUpdate())
+    {
+        if (firmwareKind == vemo::firmwarefile::kindMain)
+            checkedFirmware = CheckedFirmware { firmwareKind, { vemo::MainFirmwareBuffer().begin(), vemo::MainFirmwareBuffer().end() } };
+        else
+            checkedFirmware = CheckedFirmware { firmwareKind, { vemo::BootLoaderBuffer().begin(), vemo::BootLoaderBuffer().end() } };
     }
 
     romInfoLabel.setText (check.labelText(), juce::dontSendNotification);

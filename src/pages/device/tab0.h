@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vemo
 {
@@ -26,6 +27,7 @@ class tab0 : public juce::Component
     , public juce::MessageListener
     , public juce::Button::Listener
     , public juce::ComboBox::Listener
+    , private juce::Timer
 {
 public:
     explicit tab0 (juce::MessageListener* frame);
@@ -38,7 +40,11 @@ public:
     void comboBoxChanged (juce::ComboBox*) override {}
 
     // The controller's whole configuration has been read: from now on it can be written back.
+    // A reset or a file write still waiting for its end is over by now, and says how it ended.
     void configurationRead();
+
+    // While a loaded file is being written: notices a controller that is gone (200 ms period).
+    void timerCallback() override;
 
     //==========================================================================
     // Seams. The page works the same whoever answers them; tests answer without dialogs.
@@ -67,6 +73,9 @@ public:
     // Asks "Do you really want to continue?" and returns the dialog's result (100 = yes); by
     // default the modal question dialog in a window titled "Confirmation".
     std::function<int()> askConfirmation;
+    // Asks whether an existing file may be replaced by a save whose typed name got ".vemo" added
+    // (the chooser only warned about the name as typed); by default a modal warning box.
+    std::function<bool (const juce::File&)> askToReplace;
     // The computer's MIDI output names in the device link's order; set by the page frame.
     std::function<juce::StringArray()> outputNames;
     // The image "Have A New Update" offers: the one stored in the editor.
@@ -127,13 +136,34 @@ private:
     void connectThru();
 
     void versionReported (int major, int minor);
+    void updateFromCheckedFile();
+
+    // What runs on the controller on the page's behalf, so that its end can be shown.
+    enum class Job
+    {
+        none,
+        save,      // "Save To Vemo"
+        fileWrite, // a loaded file being written
+        fileLost,  // a loaded file whose write the lost controller cut short
+        reset,     // a factory reset, until the controller has been read again
+    };
+    void startJob (Job next);
+
+    // The image a passed firmware check staged, as staged: "Update ROM" sends exactly this,
+    // whatever was staged into the buffers since.
+    struct CheckedFirmware
+    {
+        int kind;
+        std::vector<std::uint8_t> image;
+    };
 
     juce::MessageListener* target;
     juce::String configFilePath { "NONE" };
     std::optional<vemo::FirmwareVersion> deviceFirmwareVersion;
     int firmwareKind = vemo::firmwarefile::kindNone;
     int fontSizeIndex = 3;
-    bool writeRunning = false;
+    Job job = Job::none;
+    std::optional<CheckedFirmware> checkedFirmware;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Image emblem;
 

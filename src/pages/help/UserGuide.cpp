@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #else
+#include <cstdlib>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,28 @@ juce::File findUserGuide (const UserGuidePlaces& places)
     return places.workingDirectory.getChildFile (userGuideFileName);
 }
 
+namespace
+{
+#if ! JUCE_WINDOWS
+constexpr const char* opener = "xdg-open";
+
+// The opener on the search path, as execvp finds it.
+bool openerPresent()
+{
+    const auto* path = std::getenv ("PATH");
+    juce::StringArray folders;
+    folders.addTokens (path != nullptr ? juce::String (path) : juce::String ("/usr/local/bin:/usr/bin:/bin"), ":", {});
+    for (const auto& folder : folders)
+    {
+        const auto candidate = juce::File::getCurrentWorkingDirectory().getChildFile (folder.isEmpty() ? juce::String (".") : folder).getChildFile (opener);
+        if (candidate.existsAsFile() && ::access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return true;
+    }
+    return false;
+}
+#endif
+} // namespace
+
 void openWithDefaultViewer (const juce::File& document)
 {
     if (! document.existsAsFile())
@@ -69,7 +92,7 @@ void openWithDefaultViewer (const juce::File& document)
         if (fork() == 0)
         {
             setsid();
-            const char* const argv[] = { "xdg-open", path.c_str(), nullptr };
+            const char* const argv[] = { opener, path.c_str(), nullptr };
             execvp (argv[0], const_cast<char* const*> (argv));
             _exit (127);
         }
@@ -78,5 +101,29 @@ void openWithDefaultViewer (const juce::File& document)
     if (child > 0)
         waitpid (child, nullptr, 0);
 #endif
+}
+
+bool documentViewerAvailable (const juce::File& document)
+{
+#if JUCE_WINDOWS
+    // Results up to 32 are errors, "no program is associated with this type" among them.
+    WCHAR program[MAX_PATH] {};
+    return (INT_PTR) FindExecutableW (document.getFullPathName().toWideCharPointer(), nullptr, program) > 32;
+#else
+    juce::ignoreUnused (document);
+    return openerPresent();
+#endif
+}
+
+juce::String userGuideText (GuideOpening opening, const juce::File& guide)
+{
+    const auto path = guide.getFullPathName();
+    switch (opening)
+    {
+        case GuideOpening::handedOn: return "Opening the user guide:\n" + path;
+        case GuideOpening::missing: return "The user guide is missing. It belongs here:\n" + path;
+        case GuideOpening::noViewer: return "No program here opens PDF files. The user guide is:\n" + path;
+    }
+    return path;
 }
 } // namespace vemo

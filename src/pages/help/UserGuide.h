@@ -28,6 +28,22 @@ UserGuidePlaces userGuidePlacesOfThisProcess();
 juce::File findUserGuide (const UserGuidePlaces& places);
 
 // Hands a document to the desktop's viewer for its type and returns at once. A missing
-// document is not handed on (nothing is reported); whether a viewer exists is not known here.
+// document is not handed on.
 void openWithDefaultViewer (const juce::File& document);
+
+// Whether anything here can show the document: on Windows a program associated with its type,
+// elsewhere the desktop's opener (which then picks the viewer itself).
+bool documentViewerAvailable (const juce::File& document);
+
+// What the help page can say about an attempt to open the guide.
+enum class GuideOpening
+{
+    handedOn, // given to the viewer
+    missing,  // no such file
+    noViewer, // nothing here opens documents of its type
+};
+
+// The help page's text about the guide: what happened, and always the guide's full path, so
+// the user can open it by hand when no viewer showed it.
+juce::String userGuideText (GuideOpening opening, const juce::File& guide);
 } // namespace vemo

@@ -3,6 +3,8 @@
 #include "frame/RigTestSupport.h"
 
 #include "device/FirmwareBuffers.h"
+#include "pages/device/EmbeddedFirmware.h"
+#include "virtual/ControllerFirmware.h"
 #include "model/Backups.h"
 #include "model/ConfigFile.h"
 #include "virtual/VirtualRig.h"
@@ -184,6 +186,130 @@ TEST_F (DeviceJourney, PullingTheControllerOutMidUpdateEndsInAStatedState)
     EXPECT_GE (steps, 0) << "still showing \"" << status() << "\" with the progress at "
                          << frame->getProgressSlider().getValue();
     EXPECT_EQ (rig.controller().mode(), VirtualController::Mode::unplugged);
+}
+
+// A main firmware file chosen, then the stored image offered and declined: "Update ROM" must
+// program the file its label names, not the stored image staged over it.
+TEST_F (DeviceJourney, UpdateRomProgramsTheChosenFileAfterTheStoredOfferWasDeclined)
+{
+    connect();
+    const auto wanted = controllerfirmware::makeMainImage ({ 1, 0x60 }, 77);
+    ASSERT_EQ (wanted.size(), (std::size_t) firmwarefile::mainImageSize);
+    const auto file = folder.getChildFile ("v160.bin");
+    ASSERT_TRUE (file.replaceWithData (wanted.data(), wanted.size()));
+    choose (page().getSelectRomButton(), file);
+    ASSERT_EQ (page().getRomInfoLabel().getText(), "ROM version is V1.60");
+    ASSERT_TRUE (page().getUpdateRomButton().isEnabled());
+
+    click (page().getNewUpdateButton());
+    ASSERT_EQ (status(), "The Vemo will be reprogrammed, are you sure?");
+    click (frame->getNoButton());
+
+    click (page().getUpdateRomButton());
+    ASSERT_EQ (status(), "The Vemo will be reprogrammed, are you sure?");
+    click (frame->getYesButton());
+    ASSERT_GE (stepsUntil ([&] { return status() == "Programming is finished.Please turn on your Vemo again."; }, 3000), 0)
+        << status();
+
+    const auto programmed = rig.controller().firmwareImage();
+    const auto stored = EmbeddedFirmware();
+    EXPECT_FALSE (std::equal (stored.data, stored.data + stored.size, programmed.begin())) << "the stored image was programmed";
+    EXPECT_TRUE (programmed == wanted) << "the controller holds the chosen file";
+    EXPECT_EQ (controllerfirmware::mainVersion (programmed), (controllerfirmware::Version { 1, 0x60 }));
+}
+
+// "Reset To Factory" and "Yes" after a file load: the page says the reset runs, and when the
+// controller has been read again, now holding its factory settings.
+TEST_F (DeviceJourney, AResetShowsItRunsAndEndsWhenTheControllerWasReadAgain)
+{
+    struct Case
+    {
+        const char* button;
+        bool curvesOnly;
+    };
+    for (const auto& c : { Case { "Reset To Factory", false }, Case { "Reset Factory User Curves", true } })
+    {
+        SCOPED_TRACE (c.button);
+        // Settings far from the factory ones, in both memories.
+        auto changed = factorySettings();
+        changed.retriggerTime = (std::uint8_t) (changed.retriggerTime + 7);
+        changed.curves[3][40] = (std::uint8_t) (changed.curves[3][40] ^ 0x21);
+        rig.controller().setSettings (VirtualController::Memory::stored, changed);
+        rig.controller().setSettings (VirtualController::Memory::working, changed);
+        if (rig.controller().mode() != VirtualController::Mode::unplugged)
+        {
+            rig.controller().pullOut();
+            step (5);
+        }
+        connect();
+
+        // A file loaded and written first, as a user may have done.
+        const auto file = folder.getChildFile ("loaded.vemo");
+        ASSERT_EQ (saveConfigFile (file, ConfigImage()), FileOutcome::saved);
+        choose (page().getLoadConfigButton(), file);
+        ASSERT_GE (stepsUntil ([&] { return page().getStatusLabel().getText() == "Loading Finished."; }, 1000), 0);
+        step (2);
+
+        int reads = 0;
+        frame->onConfigurationRead = [&] { ++reads; };
+        auto& button = juce::String (c.button) == "Reset To Factory" ? page().getResetFactoryButton() : page().getResetCurvesButton();
+        click (button);
+        EXPECT_EQ (page().getStatusLabel().getText(), "Resetting...Please wait.");
+        step (2);
+        EXPECT_EQ (page().getStatusLabel().getText(), "Resetting...Please wait.") << "not over before the new read";
+
+        ASSERT_GE (stepsUntil ([&] { return reads > 0 && connected(); }, 1000), 0) << "never read again";
+        EXPECT_EQ (page().getStatusLabel().getText(), "Reset Finished.");
+        const auto now = rig.controller().settings (VirtualController::Memory::working);
+        EXPECT_TRUE (now.curves == factoryCurves());
+        EXPECT_EQ (now.retriggerTime, c.curvesOnly ? changed.retriggerTime : factorySettings().retriggerTime);
+        EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::working), ConfigImage()), -1)
+            << "the page shows what the controller holds after the reset";
+        frame->onConfigurationRead = nullptr;
+    }
+}
+
+// A loaded file's write cut short by a controller pulled out, or one that stops answering and is
+// plugged in again: the status says the loading stopped instead of asking the user to wait.
+TEST_F (DeviceJourney, ALoadWhoseWriteIsCutShortSaysWhatHappened)
+{
+    enum class Cut
+    {
+        pulledOut,
+        silent,
+    };
+    for (const auto cut : { Cut::pulledOut, Cut::silent })
+    {
+        SCOPED_TRACE (cut == Cut::pulledOut ? "pulled out" : "silent");
+        connect();
+        auto wanted = ConfigImage();
+        wanted[(std::size_t) wireFrom] = (std::uint8_t) ((wanted[(std::size_t) wireFrom] + 3) % 16);
+        const auto file = folder.getChildFile ("cut.vemo");
+        ASSERT_EQ (saveConfigFile (file, wanted), FileOutcome::saved);
+
+        if (cut == Cut::pulledOut)
+            rig.controller().vanishAfterReceived (40); // well inside the 48 scenes
+        choose (page().getLoadConfigButton(), file);
+        ASSERT_EQ (page().getStatusLabel().getText(), "Please Wait While File Is Loading...");
+        if (cut == Cut::silent)
+        {
+            // Answering stops part-way: the click has sent the first messages already.
+            rig.controller().setSilent (true);
+            ASSERT_GE (stepsUntil ([&] { return status() == "Time out! Please reconnect your Vemo!"; }, 1000), 0) << status();
+            // The user reconnects it, as the frame asks.
+            rig.controller().pullOut();
+            rig.controller().setSilent (false);
+        }
+        ASSERT_GE (stepsUntil ([&] { return rig.controller().mode() == VirtualController::Mode::unplugged; }, 1000), 0);
+        step (5);
+        page().timerCallback();
+        EXPECT_EQ (page().getStatusLabel().getText(), "Loading stopped: Vemo is not connected.");
+        EXPECT_NE (page().getStatusLabel().getText(), "Loading Finished.");
+
+        connect();
+        EXPECT_EQ (page().getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+        EXPECT_NE (firstDifference (ConfigImage(), wanted), -1) << "the editor shows the controller's settings again";
+    }
 }
 
 TEST_F (DeviceJourney, MidiThruSendsThePlayedNotesToTheChosenPort)

@@ -516,7 +516,7 @@ TEST_F (DevicePage, SavingWritesTheImageAndWarnsBeforeReplacingAFile)
     EXPECT_TRUE (requests[0].warnAboutOverwriting);
 
     EXPECT_EQ (page.getStatusLabel().getText(), "File is saved now.");
-    EXPECT_EQ (page.getFileNameLabel().getText(), "");
+    EXPECT_EQ (page.getFileNameLabel().getText(), "saved.vemo");
     EXPECT_EQ (page.getConfigFilePath(), file.getFullPathName());
     auto read = ConfigImage();
     resetImage (read);
@@ -536,6 +536,147 @@ TEST_F (DevicePage, SavingWritesTheImageAndWarnsBeforeReplacingAFile)
     const auto path = page.getConfigFilePath();
     chooseWith (page.getSaveConfigButton(), { "" });
     EXPECT_EQ (page.getConfigFilePath(), path);
+}
+
+// A name typed without an extension is saved with ".vemo", which the open dialog's filter shows,
+// and the name label shows what was saved.
+TEST_F (DevicePage, ASaveTypedWithoutExtensionGetsVemoAndShowsTheSavedName)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        { "mysetup", "mysetup.vemo" },
+        { "mysetup.", "mysetup.vemo" },
+        { "live.vemo", "live.vemo" },
+        { "my.setup", "my.setup" }, // an extension of the user's own is kept
+        { "UPPER.VEMO", "UPPER.VEMO" },
+    };
+    ConfigImage()[777] = 0x5A;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto typed = folder.getChildFile (c.typed);
+        const auto saved = folder.getChildFile (c.saved);
+        saved.deleteFile();
+        page.getFileNameLabel().setText ("No Configuration File Loaded", juce::dontSendNotification);
+
+        chooseWith (page.getSaveConfigButton(), { typed.getFullPathName() });
+        EXPECT_EQ (page.getStatusLabel().getText(), "File is saved now.");
+        EXPECT_EQ (page.getFileNameLabel().getText(), c.saved);
+        EXPECT_EQ (page.getConfigFilePath(), saved.getFullPathName());
+        auto read = ConfigImage();
+        resetImage (read);
+        ASSERT_EQ (readConfigFile (saved, read), FileOutcome::loaded);
+        EXPECT_EQ (read, ConfigImage());
+        if (typed != saved)
+        {
+            EXPECT_FALSE (typed.exists()) << "nothing is written under the name as typed";
+        }
+        // Found again by the open dialog's filter.
+        EXPECT_TRUE (saved.getFileName().endsWithIgnoreCase (".vemo") || juce::String (c.saved) == "my.setup");
+        saved.deleteFile();
+    }
+}
+
+// The chooser warned about "mysetup", which does not exist; "mysetup.vemo" does.
+TEST_F (DevicePage, AddingTheExtensionAsksBeforeReplacingAnExistingFile)
+{
+    const auto existing = configFile ("mysetup.vemo", imageSize, 0x11);
+    std::vector<juce::File> asked;
+    bool replace = false;
+    page.askToReplace = [&] (const juce::File& f) {
+        asked.push_back (f);
+        return replace;
+    };
+    ConfigImage()[777] = 0x5A;
+
+    chooseWith (page.getSaveConfigButton(), { folder.getChildFile ("mysetup").getFullPathName() });
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0], existing);
+    auto read = ConfigImage();
+    ASSERT_EQ (readConfigFile (existing, read), FileOutcome::loaded);
+    EXPECT_EQ (read[777], 0x11) << "kept when the answer is no";
+    EXPECT_EQ (page.getStatusLabel().getText(), "");
+    EXPECT_EQ (page.getConfigFilePath(), "NONE");
+
+    replace = true;
+    chooseWith (page.getSaveConfigButton(), { folder.getChildFile ("mysetup").getFullPathName() });
+    ASSERT_EQ (asked.size(), 2u);
+    ASSERT_EQ (readConfigFile (existing, read), FileOutcome::loaded);
+    EXPECT_EQ (read[777], 0x5A);
+    EXPECT_EQ (page.getStatusLabel().getText(), "File is saved now.");
+    EXPECT_EQ (page.getFileNameLabel().getText(), "mysetup.vemo");
+
+    // A name chosen as it stands was the chooser's to warn about.
+    chooseWith (page.getSaveConfigButton(), { existing.getFullPathName() });
+    EXPECT_EQ (asked.size(), 2u);
+}
+
+//==============================================================================
+// Jobs on the controller and how they end.
+
+TEST_F (DevicePage, AConfirmedResetShowsItRunsAndWhenTheControllerWasReadAgain)
+{
+    for (auto* button : { &page.getResetFactoryButton(), &page.getResetCurvesButton() })
+    {
+        SCOPED_TRACE (button->getButtonText());
+        message (76, 0, 0, 1);
+        ASSERT_EQ (page.getStatusLabel().getText(), "Loading Finished.");
+        target.take();
+
+        answer = 0;
+        click (*button);
+        EXPECT_EQ (page.getStatusLabel().getText(), "Loading Finished.") << "no reset, nothing to show";
+
+        answer = 100;
+        click (*button);
+        EXPECT_EQ (target.take().size(), 1u);
+        EXPECT_EQ (page.getStatusLabel().getText(), "Resetting...Please wait.");
+        page.timerCallback(); // the controller goes away on purpose meanwhile
+        EXPECT_EQ (page.getStatusLabel().getText(), "Resetting...Please wait.");
+
+        page.configurationRead();
+        EXPECT_EQ (page.getStatusLabel().getText(), "Reset Finished.");
+        page.configurationRead(); // a later read leaves it be
+        EXPECT_EQ (page.getStatusLabel().getText(), "Reset Finished.");
+    }
+}
+
+// A loaded file being written when the controller goes away or stops answering: its end is never
+// reported, and the text must not go on asking the user to wait.
+TEST_F (DevicePage, ALoadWhoseWriteIsCutShortSaysSo)
+{
+    const auto file = configFile ("good.vemo", imageSize, 0x22);
+    connectionCounter = 300;
+
+    // Lost while writing: said as soon as the link has lost the controller.
+    chooseWith (page.getLoadConfigButton(), { file.getFullPathName() });
+    ASSERT_EQ (page.getStatusLabel().getText(), "Please Wait While File Is Loading...");
+    page.timerCallback();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Please Wait While File Is Loading...") << "still connected";
+    connectionCounter = 0;
+    page.timerCallback();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped: Vemo is not connected.");
+    connectionCounter = 300;
+    page.configurationRead(); // plugged in again: the editor now shows the controller's settings
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+
+    // Silent while writing, then read again.
+    chooseWith (page.getLoadConfigButton(), { file.getFullPathName() });
+    page.timerCallback();
+    page.configurationRead();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+
+    // A write that finished keeps its result through a later loss and read.
+    chooseWith (page.getLoadConfigButton(), { file.getFullPathName() });
+    message (76, 0, 0, 1);
+    connectionCounter = 0;
+    page.timerCallback();
+    page.configurationRead();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading Finished.");
 }
 
 //==============================================================================
@@ -649,6 +790,55 @@ TEST_F (DevicePage, AShortFileNeverPassesOnAnEarlierFilesSignature)
     chooseWith (page.getSelectRomButton(), { romFile ("ten.bin", 10, 0, {}).getFullPathName() });
     EXPECT_EQ (page.getRomInfoLabel().getText(), "Rom is error.Please check it again");
     EXPECT_FALSE (page.getUpdateRomButton().isEnabled());
+    std::fill (BootLoaderBuffer().begin(), BootLoaderBuffer().end(), std::uint8_t (0));
+}
+
+// "Update ROM" sends the file its label names, also after the stored image was staged over it
+// by "Have A New Update" and its question was answered "No".
+TEST_F (DevicePage, UpdateRomSendsTheCheckedFileWhateverWasStagedSince)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t size;
+        std::size_t offset;
+        std::array<std::uint8_t, 4> signature;
+        int kind;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "main.bin", 51200, firmwarefile::mainSignatureOffset, firmwarefile::mainSignature, 2, "ROM version is V1.60" },
+        { "short-main.bin", 51100, firmwarefile::mainSignatureOffset, firmwarefile::mainSignature, 2, "ROM version is V1.60" },
+        { "boot.bin", 14336, firmwarefile::bootLoaderSignatureOffset, firmwarefile::bootLoaderSignature, 1,
+          "BootRom version is V1.60\nWarning: If Vemo upgrade fails,it can't be turned on!! " },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::fill (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end(), std::uint8_t (0));
+        std::fill (BootLoaderBuffer().begin(), BootLoaderBuffer().end(), std::uint8_t (0));
+        const auto file = romFile (c.name, c.size, c.offset, c.signature, 1, 0x60, 0x6B);
+        chooseWith (page.getSelectRomButton(), { file.getFullPathName() });
+        ASSERT_EQ (page.getRomInfoLabel().getText(), c.label);
+        ASSERT_TRUE (page.getUpdateRomButton().isEnabled());
+        // What the check staged, bytes beyond a short file included.
+        const std::vector<std::uint8_t> staged = c.kind == 2
+            ? std::vector<std::uint8_t> (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end())
+            : std::vector<std::uint8_t> (BootLoaderBuffer().begin(), BootLoaderBuffer().end());
+
+        message (47, 1, 0x53);
+        ASSERT_TRUE (page.getNewUpdateButton().isVisible());
+        click (page.getNewUpdateButton());
+        EXPECT_EQ (target.take(), (std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, 2, 0 } }));
+        // ... "No" on the frame's question; then "Update ROM".
+
+        click (page.getUpdateRomButton());
+        EXPECT_EQ (target.take(), (std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, c.kind, 0 } }));
+        EXPECT_EQ (page.getFirmwareKind(), c.kind);
+        const auto* buffer = c.kind == 2 ? MainFirmwareBuffer().data() : BootLoaderBuffer().data();
+        EXPECT_TRUE (std::equal (staged.begin(), staged.end(), buffer)) << "the buffer holds the file as staged";
+    }
+    std::fill (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end(), std::uint8_t (0));
     std::fill (BootLoaderBuffer().begin(), BootLoaderBuffer().end(), std::uint8_t (0));
 }
 

@@ -115,6 +115,57 @@ TEST_F (HelpPage, AFolderNamedLikeTheGuideIsNoGuide)
     EXPECT_EQ (opened[0], places.documentationFolder.getChildFile ("help.pdf"));
 }
 
+// Every text the page shows.
+juce::String shownText (juce::Component& page)
+{
+    juce::StringArray texts;
+    for (auto* child : page.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+            texts.add (label->getText());
+    return texts.joinIntoString ("\n");
+}
+
+// Where no program opens PDF files, or the guide is missing, the page still tells the user where
+// the guide is (or belongs), with its full path.
+TEST_F (HelpPage, SaysWhereTheGuideIsAlsoWhenItIsMissingOrNothingOpensIt)
+{
+    struct Case
+    {
+        bool guide, viewer;
+        const char* says;
+    };
+    const Case cases[] = {
+        { true, true, "Opening the user guide:" },
+        { true, false, "No program here opens PDF files. The user guide is:" },
+        { false, true, "The user guide is missing. It belongs here:" },
+        { false, false, "The user guide is missing. It belongs here:" },
+    };
+    bool viewer = true;
+    page.viewerAvailable = [&] (const juce::File&) { return viewer; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("guide ") + (c.guide ? "present" : "missing") + ", viewer " + (c.viewer ? "present" : "none"));
+        places.executableFolder.getChildFile ("help.pdf").deleteFile();
+        if (c.guide)
+            putGuide (places.executableFolder);
+        viewer = c.viewer;
+        const auto where = (c.guide ? places.executableFolder : places.workingDirectory).getChildFile ("help.pdf");
+
+        page.openUserGuide();
+        EXPECT_EQ (shownText (page), juce::String (c.says) + "\n" + where.getFullPathName());
+        EXPECT_TRUE (page.getGuideLabel().isVisible());
+    }
+}
+
+TEST_F (HelpPage, TheGuideTextStaysOnThePageBetweenButtonAndEmblem)
+{
+    page.setSize (1000, 650);
+    const auto label = page.getGuideLabel().getBounds();
+    EXPECT_GE (label.getY(), page.getOpenButton().getBottom());
+    EXPECT_LE (label.getBottom(), juce::roundToInt (650 * 0.7661f));
+    EXPECT_TRUE (page.getLocalBounds().contains (label));
+}
+
 TEST_F (HelpPage, PressingTheButtonTwiceAsksTwice)
 {
     putGuide (places.executableFolder);
@@ -286,6 +337,24 @@ TEST_F (FakeOpener, GetsThePathAsOneArgumentWithNothingInterpreted)
     EXPECT_EQ (waitForLine ("1|" + guide.getFullPathName()), "1|" + guide.getFullPathName() + "\n");
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
     EXPECT_FALSE (scratch.root.getChildFile ("pwned").exists());
+}
+
+TEST_F (FakeOpener, AViewerIsAvailableExactlyWhenTheOpenerIsOnThePath)
+{
+    putGuide (scratch.root);
+    const auto guide = scratch.root.getChildFile ("help.pdf");
+    EXPECT_TRUE (vemo::documentViewerAvailable (guide));
+
+    const auto empty = scratch.folder ("nothing-here");
+    setenv ("PATH", empty.getFullPathName().toRawUTF8(), 1);
+    EXPECT_FALSE (vemo::documentViewerAvailable (guide));
+
+    // The page, as the editor builds it, with no opener anywhere.
+    Recorder frame;
+    tab5 page { &frame };
+    page.guidePlaces = [&] { return vemo::UserGuidePlaces { scratch.root, {}, {} }; };
+    page.openUserGuide();
+    EXPECT_EQ (page.getGuideLabel().getText(), "No program here opens PDF files. The user guide is:\n" + guide.getFullPathName());
 }
 
 TEST_F (FakeOpener, AMissingDocumentIsNotHandedOn)
