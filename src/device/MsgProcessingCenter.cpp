@@ -668,7 +668,8 @@ void MsgProcessingCenter::deviceLost()
 void MsgProcessingCenter::fullSaveFinished (int saveArgument)
 {
     // Every store of the save has been acknowledged: what was written is what the controller keeps.
-    SyncedImage() = fullSaveImage;
+    // Where the controller stands (its current scene, the banks, the pages' state) stays.
+    std::copy (fullSaveImage.begin(), fullSaveImage.begin() + currentSceneOffset, SyncedImage().begin());
     postEvent (event::transferFinished, saveArgument, 0, 0);
 }
 

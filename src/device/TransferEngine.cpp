@@ -361,7 +361,7 @@ bool TransferEngine::waitingForAcknowledgement() const
 
 bool TransferEngine::transferPending() const
 {
-    return s.storeAfterSceneStore || s.sceneStoreAfterTransfer || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
+    return s.storeTagsOut != 0 || s.storeAfterSceneStore || s.sceneStoreAfterTransfer || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
 }
 
 void TransferEngine::abandonAll()

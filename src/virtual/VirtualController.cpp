@@ -802,7 +802,7 @@ void VirtualController::padDown (int pad, int position)
     padDownLocked (pad, position);
 }
 
-void VirtualController::padDownLocked (int pad, int position)
+void VirtualController::padDownLocked (int pad, int position, bool reportControl)
 {
     if (pad < 0 || pad >= 16 || currentMode != Mode::normal)
         return;
@@ -833,7 +833,7 @@ void VirtualController::padDownLocked (int pad, int position)
         const int b = std::min (raw - 127 * a, 125);
         send (cw::frame ({ cw::monitorCommand, 0x02, held.reportNote, (std::uint8_t) a, (std::uint8_t) (b + 2) }));
     }
-    if (editModeValue != 0)
+    if (editModeValue != 0 && reportControl)
         send (cw::frame ({ cw::firmwareCommand, (std::uint8_t) (controlReportBase + pad) }));
 }
 
@@ -981,7 +981,8 @@ void VirtualController::demoStep()
     const int position = 96 + (int) ((demoSeed >> 8) % 160);
     if (! heldPads[(size_t) pad].pressed)
     {
-        padDownLocked (pad, position);
+        // Someone playing, not someone choosing a pad in the editor: no control report.
+        padDownLocked (pad, position, false);
         scheduleAt (nowLocked() + demoInterval / 2, [this, pad] { padUpLocked (pad); });
     }
     scheduleAt (nowLocked() + demoInterval, [this] { demoStep(); });

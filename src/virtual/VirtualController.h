@@ -227,7 +227,7 @@ private:
     int shiftedNote (int note) const;
     int velocityFor (int raw) const;
     void playRecord (const PadWireRecord& record, bool down, int velocity, HeldPad& held);
-    void padDownLocked (int pad, int position);
+    void padDownLocked (int pad, int position, bool reportControl = true);
     void padUpLocked (int pad);
     void demoStep();
 

@@ -139,7 +139,7 @@ TEST_F (Dialog, YesAtQuitStartsTheSaveAndStaysOpen)
     dialog.buttonClicked (&dialog.getYesButton());
 
     EXPECT_FALSE (dialog.getCloseResult().has_value());
-    EXPECT_EQ (vemo::SyncedImage(), vemo::ConfigImage()) << "the whole image, uncompared bytes included";
+    EXPECT_NE (vemo::SyncedImage(), vemo::ConfigImage()) << "saved only once the controller has acknowledged the save";
     EXPECT_FALSE (visible (dialog.getYesButton()) || visible (dialog.getNoButton()) || visible (dialog.getCancelButton()));
     EXPECT_EQ (dialog.getMessageLabel().getText(),
                "Saving to your Vemo.Please wait...\nWarning: Do not disconnect the USB!");

@@ -43,7 +43,7 @@ TEST_F (QuitDecision, QuitsAtOnceWithoutEdits)
 TEST_F (QuitDecision, EveryComparedByteRaisesTheQuestion)
 {
     // Header, global fields, pad tables, repeat fields, curves, scene bytes, scenes, pedal record.
-    for (int offset : { 0, 5, 6, 19, 20, 275, 276, 283, 284, 1307, 1308, 1403, 1404, 20000, 39131, 39132, 39143 })
+    for (int offset : { 0, 5, 6, 19, 20, 275, 276, 283, 284, 1307, 1308, 1403, 1404, 20000, 39131, 39132, 39143, 39144 })
     {
         resetBoth();
         vemo::ConfigImage()[static_cast<size_t> (offset)] ^= 0x01;
@@ -51,9 +51,9 @@ TEST_F (QuitDecision, EveryComparedByteRaisesTheQuestion)
     }
 }
 
-TEST_F (QuitDecision, PedalTypeSceneAndPageStateNeverRaiseIt)
+TEST_F (QuitDecision, SceneAndPageStateNeverRaiseIt)
 {
-    for (int offset = vemo::pedalTypeOffset; offset < vemo::imageSize; ++offset)
+    for (int offset = vemo::currentSceneOffset; offset < vemo::imageSize; ++offset)
         vemo::ConfigImage()[static_cast<size_t> (offset)] = 0x55;
 
     EXPECT_FALSE (vemo::quitNeedsQuestion());

@@ -357,30 +357,31 @@ TEST_F (EndToEnd, WrongOctaveEchoIsAnsweredWithTheOctaveAgain)
     EXPECT_EQ (rig.controller().settings (VirtualController::Memory::working).params[2], 60);
 }
 
-TEST_F (EndToEnd, SkippedRequestsThenACurveAndASceneAreWritten)
+TEST_F (EndToEnd, TheFirstCurveAndSceneRequestsAfterTheReadAreWrittenAndStored)
 {
     ASSERT_TRUE (rig.connect());
     for (int i = 0; i < 256; ++i)
         ConfigImage()[(std::size_t) (curvesOffset + 256 * 2 + i)] = (std::uint8_t) (i / 2);
     auto before = rig.ports.sentCount();
     rig.request (39, 2, 1);
-    EXPECT_EQ (rig.ports.sentCount(), before); // the first curve request is skipped
-    rig.request (39, 2, 1);
-    EXPECT_EQ (rig.ports.sentCount() - before, 9u);
+    EXPECT_EQ (rig.ports.sentCount() - before, 9u) << "eight parts and the curve's store";
     const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
     EXPECT_EQ (firstDifference (stored, ConfigImage(), curvesOffset + 512, curvesOffset + 768), -1);
+    EXPECT_EQ (firstDifference (SyncedImage(), ConfigImage(), curvesOffset + 512, curvesOffset + 768), -1)
+        << "the acknowledged store marks the curve as saved";
 
-    // A scene edit: two selections and one request are skipped, the next one writes the scene.
+    // A scene edit, then its save: the scene store and the store command follow the records.
     ConfigImage()[(std::size_t) (scenesOffset + sceneSize * 4)] = 0x33;
     before = rig.ports.sentCount();
-    rig.request (74, 4);
-    rig.request (74, 4);
-    rig.request (41, 4, 0, 0);
-    EXPECT_EQ (rig.ports.sentCount(), before);
-    rig.request (41, 4, 0, 0);
+    rig.request (41, 4, 1, 0);
     EXPECT_EQ (rig.ports.sentCount() - before, 69u);
     const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
     EXPECT_EQ (firstDifference (working, ConfigImage(), scenesOffset + sceneSize * 4, scenesOffset + sceneSize * 5), -1);
+    EXPECT_NE (SyncedImage()[(std::size_t) (scenesOffset + sceneSize * 4)], 0x33) << "sent is not saved";
+    rig.request (41, 4, 1, 1);
+    const auto storedScene = controllerImage (rig.controller(), VirtualController::Memory::stored);
+    EXPECT_EQ (firstDifference (storedScene, ConfigImage(), scenesOffset + sceneSize * 4, scenesOffset + sceneSize * 5), -1);
+    EXPECT_EQ (SyncedImage()[(std::size_t) (scenesOffset + sceneSize * 4)], 0x33);
 }
 
 TEST_F (EndToEnd, MidiThruBothWaysAndPadReports)

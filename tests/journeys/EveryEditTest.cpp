@@ -234,7 +234,7 @@ public:
         auto image = ConfigImage();
         for (int pad = 0; pad < 16; ++pad)
             setPadField (image, image[currentSceneOffset], pad, padNote, 1, 40 + 20 * n + pad);
-        setGlobalField (image, 2, 5 + n); // global channel
+        setGlobalField (image, 2, 5 + n);  // global channel
         setGlobalField (image, 18, 1 - n); // repeat
         auto table = readCurveTable (image, 2);
         for (auto& v : table)

@@ -89,13 +89,7 @@ protected:
     }
 
     // The first requests 74 (two) and 41 (one) after start-up are ignored.
-    void passIgnoredSceneRequests()
-    {
-        link->handleRequest (74, 0);
-        link->handleRequest (74, 0);
-        link->handleRequest (41, 0);
-        midi.clearSent();
-    }
+    void forgetSent() { midi.clearSent(); }
 
     std::vector<Bytes> sceneSelectionsSent() const
     {
@@ -252,64 +246,60 @@ TEST_F (Supervisor, UnpluggingWhileLoadingReadsAgainOnReplug)
     EXPECT_TRUE (events.has ({ 58, 1, 1, 0 }));
 }
 
-TEST_F (Supervisor, FirstRequestsOfThreeKindsAreSkipped)
+// Scene, curve and scene-selection requests do nothing until the configuration has been read (the
+// pages set themselves up then), and the first one after each read goes out: no user edit is lost.
+TEST_F (Supervisor, SceneCurveAndSelectionRequestsWaitOnlyForTheRead)
 {
-    connect();
-    // Curves: the first request after start-up does nothing; the second sends (p2 != 0 now).
-    link->handleRequest (39, 1, 1);
-    EXPECT_TRUE (sent().empty());
-    link->handleRequest (39, 1, 1);
-    ASSERT_EQ (sent().size(), 1u);
-    EXPECT_EQ (sent()[0][5], 0x65);
+    const auto requestAll = [&] {
+        link->handleRequest (39, 1, 1);
+        for (int i = 0; i < 9; ++i)
+            fromController (acknowledgement); // the curve and its store
+        link->handleRequest (74, 3);
+        link->handleRequest (41, 5, 0, 0);
+    };
+
+    plugIn();
+    ticks (1);
+    ASSERT_EQ (lastSent(), dumpRequest);
     midi.clearSent();
+    requestAll();
+    EXPECT_TRUE (sent().empty()) << "nothing before the configuration is read";
+
+    fromController (endOfDump);
+    ticks (5);
+    ASSERT_TRUE (link->isConnectionEstablished());
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round == 0 ? "the first read" : "a read after a re-plug");
+        midi.clearSent();
+        requestAll();
+        ASSERT_GE (sent().size(), 11u);
+        EXPECT_EQ (sent()[0][5], 0x65) << "curve 1, first part";
+        EXPECT_EQ (sent()[8], hex ("F0 00 20 54 30 69 F7")) << "its store";
+        EXPECT_EQ (sent()[9], hex ("F0 00 20 54 30 00 08 04 F7")) << "the scene selection";
+        EXPECT_EQ (sent()[10][5], 6) << "scene 5's first record";
+
+        pullOut();
+        ticks (1);
+        plugIn();
+        ticks (1);
+        midi.clearSent();
+        requestAll();
+        EXPECT_TRUE (sent().empty()) << "nothing while the configuration is read again";
+        fromController (endOfDump);
+        ticks (5);
+        for (int i = 0; i < 70; ++i)
+            fromController (acknowledgement);
+    }
 
     // p2 = 0 waits ten ticks.
-    link->handleRequest (39, 2, 0);
-    for (int i = 0; i < 8; ++i)
-        fromController (acknowledgement); // finish curve 1 and its store
     midi.clearSent();
+    link->handleRequest (39, 2, 0);
     ticks (9);
     EXPECT_TRUE (sent().empty());
     ticks (1);
     ASSERT_EQ (sent().size(), 1u);
     EXPECT_EQ (sent()[0][5], 0x66);
-    for (int i = 0; i < 8; ++i)
-        fromController (acknowledgement);
-    midi.clearSent();
-
-    // Scenes wait for two scene selections, then skip one request more.
-    link->handleRequest (41, 5, 0, 0);
-    link->handleRequest (74, 3);
-    link->handleRequest (41, 5, 0, 0);
-    link->handleRequest (74, 3);
-    EXPECT_TRUE (sent().empty());
-    link->handleRequest (74, 3);
-    EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 30 00 08 04 F7") });
-    midi.clearSent();
-    link->handleRequest (41, 5, 0, 0);
-    EXPECT_TRUE (sent().empty());
-    link->handleRequest (41, 5, 0, 0);
-    ASSERT_EQ (sent().size(), 1u);
-    EXPECT_EQ (sent()[0][5], 6);
-}
-
-TEST_F (Supervisor, CurveSkipIsRearmedByDisconnection)
-{
-    connect();
-    link->handleRequest (39, 0, 1);
-    link->handleRequest (39, 0, 1);
-    EXPECT_EQ (sent().size(), 1u);
-    for (int i = 0; i < 9; ++i)
-        fromController (acknowledgement);
-    pullOut();
-    ticks (1);
-    plugIn();
-    ticks (1);
-    fromController (endOfDump);
-    ticks (5);
-    midi.clearSent();
-    link->handleRequest (39, 0, 1);
-    EXPECT_TRUE (sent().empty());
 }
 
 TEST_F (Supervisor, SimpleRequestsSendTheirMessage)
@@ -557,7 +547,7 @@ TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
              ASSERT_GT (link->closingCountdownTicks(), 0);
          } },
         { "scene store waiting for its store command", [this] {
-             passIgnoredSceneRequests();
+             forgetSent();
              link->handleRequest (41, 5, 0, 1);
          } },
         { "curve scheduled ten ticks ahead", [this] {
@@ -617,7 +607,7 @@ TEST_F (Supervisor, ASceneStoreLeavesNoSelectionForLaterTransfers)
         SetUp();
         connect();
         SyncedImage()[currentSceneOffset] = 3;
-        passIgnoredSceneRequests();
+        forgetSent();
         link->handleRequest (41, 20, 0, 1); // "Save To Vemo" of scene 21
         acknowledgeWhileWaiting();
         midi.clearSent();
@@ -676,7 +666,7 @@ TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
 TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
 {
     connect();
-    passIgnoredSceneRequests();
+    forgetSent();
     link->handleRequest (39, 0, 1); // the first curve request is ignored
     // The controller's output goes while it stays on the USB bus.
     pullOut();

@@ -156,7 +156,7 @@ TEST_F (ConfigFileTest, RelativePathsCountFromTheWorkingDirectory)
     EXPECT_EQ (configFileFromPath (folder.getFullPathName()), folder);
 }
 
-TEST_F (ConfigFileTest, LoadingIntoTheProcessImagesSyncsThem)
+TEST_F (ConfigFileTest, ALoadedFileIsUnsavedUntilTheControllerKeepsIt)
 {
     ProcessImagesGuard guard;
     const auto file = folder.getChildFile ("process.vemo");
@@ -165,7 +165,9 @@ TEST_F (ConfigFileTest, LoadingIntoTheProcessImagesSyncsThem)
     SyncedImage() = freshImage();
     ASSERT_EQ (loadConfigFile (file), FileOutcome::loaded);
     EXPECT_EQ (ConfigImage(), patternedImage (5));
-    EXPECT_FALSE (hasUnsavedChanges());
+    EXPECT_EQ (SyncedImage(), freshImage()) << "the controller still keeps what it kept";
+    EXPECT_TRUE (hasUnsavedChanges());
+    SyncedImage() = ConfigImage(); // as an acknowledged save leaves it
 
     ConfigImage()[100] ^= 1;
     EXPECT_EQ (saveConfigFile (file), FileOutcome::saved);

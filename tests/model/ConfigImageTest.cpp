@@ -88,15 +88,15 @@ TEST (ConfigImage, OnlyTheLowEightBitsOfIndexAndValueCount)
     EXPECT_EQ (getGlobalField (image, 256 + 2), 0x05);
 }
 
-TEST (ConfigImage, UnsavedChangesCoverExactlyTheFirst39144Bytes)
+TEST (ConfigImage, UnsavedChangesCoverTheFirst39144BytesAndThePedalsType)
 {
-    for (int offset : { 0, 6, 19, 1404, 39131, 39143 })
+    for (int offset : { 0, 6, 19, 1404, 39131, 39143, pedalTypeOffset })
     {
         auto edited = freshImage();
         edited[(size_t) offset] ^= 0x01;
         EXPECT_TRUE (hasUnsavedChanges (edited, freshImage())) << "offset " << offset;
     }
-    for (int offset = 39144; offset < imageSize; ++offset)
+    for (int offset = currentSceneOffset; offset < imageSize; ++offset)
     {
         auto edited = freshImage();
         edited[(size_t) offset] ^= 0x01;

@@ -131,3 +131,28 @@ TEST_F (PlayingFixture, DemoPlaysNowAndThenOnTheClock)
     controller.advance (6000);
     EXPECT_LE (probe.takeReceived().size(), 1u) << "at most the release of a held pad";
 }
+
+namespace
+{
+// The demo plays as a musician would; it never picks a pad in the editor, even in edit mode.
+TEST_F (PlayingFixture, DemoPlaysNotesButReportsNoControlInEditMode)
+{
+    configure (sysex ({ 0x30, 0x7B, 0x01 }));
+    bool touchReported = false;
+    for (const auto& m : play ([&] { controller.hitPad (3, 100); }))
+        touchReported = touchReported || m == sysex ({ 0x29, 0x0B });
+    ASSERT_TRUE (touchReported) << "a hand on a pad in edit mode is reported";
+    probe.takeReceived();
+
+    controller.setDemo (true, 600);
+    controller.advance (6000);
+    int notes = 0, reports = 0;
+    for (const auto& m : probe.takeReceived())
+    {
+        notes += m[0] == 0x90 ? 1 : 0;
+        reports += m.size() == 7 && m[4] == 0x29 ? 1 : 0;
+    }
+    EXPECT_GT (notes, 5);
+    EXPECT_EQ (reports, 0);
+}
+} // namespace

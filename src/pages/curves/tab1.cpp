@@ -30,6 +30,8 @@ float fontFor (const juce::Component& page, float atWidth1000)
 tab1::tab1 (juce::MessageListener* frame) : target (frame)
 {
     setWantsKeyboardFocus (true);
+    for (int k = 0; k < vemo::curveCount; ++k)
+        sentTables[(size_t) k] = vemo::readCurveTable (vemo::ConfigImage(), k);
 
     editor.setCurve (&edited);
     editor.restartHistory();

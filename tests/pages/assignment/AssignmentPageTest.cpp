@@ -601,7 +601,7 @@ TEST_F (AssignmentSaving, SaveCountsDownTwoSecondsThenReturnsWithItsSecondText)
     recorder.take();
     click (page->saveButton());
     EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 2, 1, 1 } }));
-    EXPECT_EQ (SyncedImage()[(size_t) padByte (2, 0, 1)], 99) << "the scene counts as saved";
+    EXPECT_NE (SyncedImage()[(size_t) padByte (2, 0, 1)], 99) << "saved only once the controller acknowledges the store";
     for (int i = 0; i < 9; ++i)
     {
         EXPECT_EQ (page->saveButton().getButtonText(), "Saving...");
@@ -637,7 +637,9 @@ TEST_F (AssignmentSaving, ConfigurationReceivedRestartsTheHistoryAndShowsTheCont
     const auto posts = recorder.take();
     EXPECT_TRUE (posted (posts, { 70, 1, 0, 0 }));
     EXPECT_TRUE (posted (posts, { 72, 2, 0, 0 }));
-    EXPECT_TRUE (posted (posts, { 75, 20, 0, 0 }));
+    EXPECT_FALSE (posted (posts, { 75, 20, 0, 0 })) << "the controller reported this scene: nothing to tell it";
+    for (const auto& p : posts)
+        EXPECT_NE (p.code, 42) << "nor to send it the scene it holds";
 }
 
 TEST_F (AssignmentSaving, TouchedControlsAreSelected)

@@ -169,7 +169,8 @@ TEST_F (CurvesPageTest, SaveWritesBothImagesSendsAndStoresThenResetDoesNothing)
     page->getSaveButton().triggerClick();
     drain();
     EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 0, 1, 0 } }));
-    EXPECT_EQ (configTable (0), syncedTable (0));
+    EXPECT_NE (configTable (0), syncedTable (0)) << "saved only once the controller acknowledges the store";
+    copyCurveTable (ConfigImage(), SyncedImage(), 0); // as the acknowledged store leaves it
     EXPECT_EQ (syncedTable (0)[128], 120);
     EXPECT_FALSE (page->getSaveButton().isEnabled());
     EXPECT_EQ (page->getSaveButton().getButtonText(), "Saving...");
@@ -347,12 +348,14 @@ TEST_F (CurvesPageTest, LeavingWhileTheConfigurationIsReadKeepsTheTableJustRead)
     EXPECT_EQ (configTable (0)[16], 99);
 }
 
-TEST_F (CurvesPageTest, AReloadTakesTheControllersCurveAndRestartsTheHistory)
+TEST_F (CurvesPageTest, AReloadTakesTheCurveReadOrLoadedAndRestartsTheHistory)
 {
     page->getEditor().selectPoint (3);
     drain();
     setValue (100);
-    writeCurveTable (SyncedImage(), 0, exactTable (9));
+    // What was read or loaded is in the image; the controller's stored curve may differ (a load).
+    writeCurveTable (ConfigImage(), 0, exactTable (9));
+    writeCurveTable (SyncedImage(), 0, exactTable (4));
     page->postMessage (new CCustomMessage (30));
     drain();
     EXPECT_EQ (configTable (0), exactTable (9));
@@ -360,7 +363,7 @@ TEST_F (CurvesPageTest, AReloadTakesTheControllersCurveAndRestartsTheHistory)
     EXPECT_EQ (page->getEditor().getNewest(), 0);
     EXPECT_FALSE (page->getUndoButton().isEnabled());
     EXPECT_EQ ((int) page->getValueSlider().getValue(), std::max (1, (int) exactTable (9)[0]));
-    EXPECT_EQ (page->getEditor().getReference().points[5].y, exactTable (9)[40]);
+    EXPECT_EQ (page->getEditor().getReference().points[5].y, exactTable (4)[40]) << "the faint curve is the stored one";
 }
 
 TEST_F (CurvesPageTest, ADrawnCurveReplacesTheCurveAsOneUndoableStep)
@@ -548,6 +551,8 @@ TEST_F (DetailedCurveTest, ResetAndSaveLeaveNoUnsavedChange)
     drain();
     setValue (120);
     click (page->getSaveButton());
+    EXPECT_TRUE (hasUnsavedChanges()) << "saved only once the controller acknowledges the store";
+    copyCurveTable (ConfigImage(), SyncedImage(), 2); // as the acknowledged store leaves it
     EXPECT_FALSE (hasUnsavedChanges());
     for (int e : { 0, 50, 72, 88, 200, 255 })
         EXPECT_EQ (syncedTable (2)[(size_t) e], loaded[(size_t) e]) << e;

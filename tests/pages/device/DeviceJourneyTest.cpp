@@ -113,7 +113,11 @@ TEST_F (DeviceJourney, ALoadedFileIsWhatTheControllerHoldsAfterLoadingFinished)
     EXPECT_FALSE (frame->getCover (0).isVisible());
     EXPECT_TRUE (page().getSaveToVemoButton().isEnabled());
     EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::working), wanted), -1);
-    EXPECT_FALSE (hasUnsavedChanges());
+    EXPECT_TRUE (hasUnsavedChanges()) << "written, but the controller keeps it only once it is saved";
+
+    page().getSaveToVemoButton().triggerClick();
+    ASSERT_GE (stepsUntil ([&] { return ! hasUnsavedChanges(); }, 4000), 0) << "\"Save To Vemo\" never marked it as saved";
+    EXPECT_EQ (firstDifference (controllerImage (VirtualController::Memory::stored), wanted), -1);
 }
 
 TEST_F (DeviceJourney, SaveToVemoStoresEditsMadeOnAnotherPage)

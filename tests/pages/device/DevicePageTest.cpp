@@ -424,8 +424,8 @@ TEST_F (DevicePage, LoadingAGoodFileReplacesTheImageAndWritesItToTheController)
     EXPECT_EQ (page.getFileNameLabel().getText(), "good.vemo");
     EXPECT_EQ (page.getStatusLabel().getText(), "Please Wait While File Is Loading...");
     EXPECT_EQ (ConfigImage()[500], 0x22);
-    EXPECT_EQ (ConfigImage(), SyncedImage());
-    EXPECT_FALSE (hasUnsavedChanges());
+    EXPECT_NE (ConfigImage(), SyncedImage());
+    EXPECT_TRUE (hasUnsavedChanges()) << "unsaved until the controller keeps it";
     EXPECT_EQ (target.take(), reloadPosts);
 
     // The next chooser opens at that file.
@@ -459,7 +459,7 @@ TEST_F (DevicePage, ATenByteFileChangesOnlyItsOwnBytes)
     chooseWith (page.getLoadConfigButton(), { file.getFullPathName() });
     for (std::size_t i = 0; i < imageSize; ++i)
         ASSERT_EQ (ConfigImage()[i], i >= 6 && i < 10 ? 0x44 : before[i]) << "offset " << i;
-    EXPECT_EQ (SyncedImage(), ConfigImage());
+    EXPECT_TRUE (hasUnsavedChanges());
     EXPECT_EQ (target.take(), reloadPosts) << "the reloads and the write follow as for a whole file";
 }
 

@@ -209,7 +209,8 @@ TEST_F (RepeatPageTest, SaveStoresAndCountsDown)
     save.triggerClick();
     drain();
     EXPECT_EQ (frame.take(), (std::vector<Post> { { 46, 1, 0, 0 } }));
-    EXPECT_TRUE (std::equal (ConfigImage().begin() + 276, ConfigImage().begin() + 284, SyncedImage().begin() + 276));
+    EXPECT_FALSE (std::equal (ConfigImage().begin() + 276, ConfigImage().begin() + 284, SyncedImage().begin() + 276))
+        << "saved only once the controller acknowledges the store";
     expectSavingForFiveTicks (save);
 }
 
@@ -231,7 +232,7 @@ TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
         posts.insert (posts.end(), more.begin(), more.end());
     }
     EXPECT_EQ (posts, (std::vector<Post> { { 46, 0, 0, 0 }, { 46, 1, 0, 0 } }));
-    EXPECT_EQ (getGlobalField (SyncedImage(), 20), 200);
+    EXPECT_NE (getGlobalField (SyncedImage(), 20), 200) << "not before the store is acknowledged";
     EXPECT_TRUE (control<juce::Button> ("undo").isEnabled()) << "the change is in the history";
     control<juce::Button> ("undo").triggerClick();
     drain();

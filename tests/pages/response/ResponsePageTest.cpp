@@ -302,7 +302,8 @@ TEST_F (ResponsePageTest, SaveCommitsTheSettingsAndCountsDown)
     auto& save = button ("save");
     click (save);
     EXPECT_EQ (frame.take(), (std::vector<Post> { { 44, 1, 0, 0 } }));
-    EXPECT_TRUE (std::equal (ConfigImage().begin() + 8, ConfigImage().begin() + 276, SyncedImage().begin() + 8));
+    EXPECT_FALSE (std::equal (ConfigImage().begin() + 8, ConfigImage().begin() + 276, SyncedImage().begin() + 8))
+        << "saved only once the controller acknowledges the store";
     expectSavingForFiveTicks (save);
 }
 
@@ -326,7 +327,7 @@ TEST_F (ResponsePageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
             posts.insert (posts.end(), more.begin(), more.end());
         }
         EXPECT_EQ (posts, (std::vector<Post> { { 44, 0, 0, 0 }, { 44, 1, 0, 0 } }));
-        EXPECT_TRUE (std::equal (edited.begin() + 8, edited.begin() + 276, SyncedImage().begin() + 8));
+        EXPECT_FALSE (std::equal (edited.begin() + 8, edited.begin() + 276, SyncedImage().begin() + 8)) << "not before the store is acknowledged";
         EXPECT_TRUE (button ("undo").isEnabled()) << "the change is in the history";
     }
 }
