@@ -31,6 +31,8 @@ std::optional<juce::String> commandLineInfo (const juce::StringArray& arguments,
                                           "                      configuration (*.vemo)\n"
                                           "  --sim-save FILE     with --simulate: at exit, save the virtual controller's\n"
                                           "                      configuration to FILE\n"
+                                          "  --sim-save-stored FILE  with --simulate: at exit, save what the virtual controller\n"
+                                          "                      keeps through a power cycle (its stored memory) to FILE\n"
                                           "  --backup-folder DIR where backups of the controller's configuration go\n"
                                           "  -h, --help          print this help and exit\n"
                                           "  --version           print the version and exit\n";

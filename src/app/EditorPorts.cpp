@@ -5,6 +5,8 @@
 #include "model/ConfigFile.h"
 #include "virtual/ControllerFile.h"
 
+#include <utility>
+
 namespace vemo
 {
 namespace
@@ -45,10 +47,11 @@ std::unique_ptr<EditorPorts> EditorPorts::fromCommandLine (const juce::StringArr
 
     const auto simState = optionValue (arguments, "--sim-state", ports->error);
     const auto simSave = optionValue (arguments, "--sim-save", ports->error);
+    const auto simSaveStored = optionValue (arguments, "--sim-save-stored", ports->error);
     const bool simulate = arguments.contains ("--simulate") && ! arguments.contains ("--hardware");
 
-    if (ports->error.isEmpty() && ! simulate && (simState.isNotEmpty() || simSave.isNotEmpty()))
-        ports->error = "--sim-state and --sim-save need --simulate";
+    if (ports->error.isEmpty() && ! simulate && (simState.isNotEmpty() || simSave.isNotEmpty() || simSaveStored.isNotEmpty()))
+        ports->error = "--sim-state, --sim-save and --sim-save-stored need --simulate";
 
     if (simulate)
     {
@@ -64,6 +67,8 @@ std::unique_ptr<EditorPorts> EditorPorts::fromCommandLine (const juce::StringArr
         }
         if (simSave.isNotEmpty())
             ports->simSave = fileFromArgument (simSave);
+        if (simSaveStored.isNotEmpty())
+            ports->simSaveStored = fileFromArgument (simSaveStored);
         controller.setDemo (! arguments.contains ("--no-demo"), demoIntervalMs);
         if (! arguments.contains ("--unplugged"))
             controller.plugIn();
@@ -84,18 +89,29 @@ EditorPorts::~EditorPorts()
 
 bool EditorPorts::saveSimulation (juce::String& why)
 {
-    if (rig == nullptr || simSave == juce::File())
+    if (rig == nullptr || (simSave == juce::File() && simSaveStored == juce::File()))
         return true;
 
     auto& controller = rig->controller();
     controller.waitUntilIdle (1000);
-    // Written whole or not at all, so a script never reads half a file.
-    FileReport report;
-    if (saveConfigFile (simSave, settingsToImage (controller.settings (VirtualController::Memory::working)), &report) == FileOutcome::saved)
-        return true;
-
-    why = "cannot write '" + simSave.getFullPathName() + "' for --sim-save" + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
-    return false;
+    const std::pair<juce::File, VirtualController::Memory> saves[] = {
+        { simSave, VirtualController::Memory::working },
+        { simSaveStored, VirtualController::Memory::stored },
+    };
+    for (const auto& [file, memory] : saves)
+    {
+        if (file == juce::File())
+            continue;
+        // Written whole or not at all, so a script never reads half a file.
+        FileReport report;
+        if (saveConfigFile (file, settingsToImage (controller.settings (memory)), &report) != FileOutcome::saved)
+        {
+            why = "cannot write '" + file.getFullPathName() + "' for " + (memory == VirtualController::Memory::working ? "--sim-save" : "--sim-save-stored")
+                + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
+            return false;
+        }
+    }
+    return true;
 }
 
 MidiPorts& EditorPorts::midi() { return rig != nullptr ? rig->ports() : *systemMidi; }

@@ -48,7 +48,8 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
     std::unique_ptr<VirtualRig> rig;
-    juce::File simSave;
+    juce::File simSave;       // the controller's working memory at exit
+    juce::File simSaveStored; // what it keeps through a power cycle
     juce::String error;
     std::unique_ptr<MidiPorts> systemMidi;
     std::unique_ptr<UsbPresence> systemUsb;
