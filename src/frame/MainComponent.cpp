@@ -154,11 +154,14 @@ void MainComponent::route (int code, int p1, int p2, int p3)
             }
             // The connection changing ends a firmware question or update on the screen; losing
             // the controller in the middle of programming leaves the update unfinished.
-            const bool updateCut = firmwareUpdateRunning && p1 == 0;
+            const bool updateCut = (firmwareUpdateRunning || updateUnfinished) && p1 == 0;
             endFirmwareDisplay();
             showConnectionState (p1);
             if (updateCut)
+            {
                 showStatus (programFailedText);
+                updateUnfinished = true;
+            }
             tabs.setCurrentTabIndex (deviceTab);
             // A controller gone in the middle of the save asked for at quit ends that save.
             if (p1 == 0 && quitSaveRunning)
@@ -351,6 +354,7 @@ void MainComponent::controllerMessageNotSent()
         endFirmwareDisplay();
         showStatus (programFailedText);
         setCoverVisible (0, true);
+        updateUnfinished = true;
     }
     // Nothing that was not sent is acknowledged: the save asked for at quit cannot go on.
     if (quitSaveRunning)
@@ -399,6 +403,7 @@ void MainComponent::placeStatus()
 void MainComponent::endFirmwareDisplay()
 {
     firmwareUpdateRunning = false;
+    updateUnfinished = false;
     for (juce::Component* c : std::initializer_list<juce::Component*> { &yesButton, &noButton, &progressSlider, &percentLabel })
         c->setVisible (false);
     showPages (true);

@@ -177,6 +177,9 @@ private:
     std::uint8_t firmwareKind = 0;
     // From "Yes" to whatever ends the update: the progress display is up and the pages hidden.
     bool firmwareUpdateRunning = false;
+    // The last update ended unfinished: the disconnection that follows keeps saying so, until the
+    // controller has been read again.
+    bool updateUnfinished = false;
     bool guideOpenedThisVisit = false;
     // The full save asked for by the quit question; the question closes when it ends.
     bool quitSaveRunning = false;

@@ -225,6 +225,14 @@ TEST_F (Display, AnUpdateWhoseStartCannotBeSentEndsAtOnce)
     EXPECT_TRUE (shown (status()));
     EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
     EXPECT_TRUE (coverShown (0));
+
+    // The controller's loss that follows keeps the failure in view until it has been read again.
+    frame->route (0, 0, 0, 0);
+    EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
+    frame->route (0, 1, 0, 0);
+    EXPECT_FALSE (shown (status()));
+    frame->route (0, 0, 0, 0);
+    EXPECT_EQ (status().getText(), connectText);
 }
 
 TEST_F (Display, TheConnectionChangingEndsTheFirmwareQuestion)
