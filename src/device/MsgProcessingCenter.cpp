@@ -445,6 +445,10 @@ void MsgProcessingCenter::tick()
         postEvent (event::timeOut);
         // The pass it was guarding will not be finished; its late replies must not restart it.
         programmer.abandon();
+        // The boot loader never answered: the update is over, and the controller is looked for
+        // as outside an update once it is reconnected, as the time-out text asks.
+        expectBootPort = 0;
+        bootWaitTicks = 0;
     }
 
     watchAcknowledgements();

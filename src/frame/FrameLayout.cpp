@@ -59,6 +59,12 @@ FrameLayout layoutFrame (int width, int height)
 
     l.monitor = fractions (0.8333f, 0.0f, 0.1667f, 1.0f, width, height);
     l.status = fromReference (50, 230, 900, 140, width, height);
+    // The device page's own proportions (below its MIDI Thru group at 0.75 of its height, left of
+    // the emblem from 0.835 of its width), measured in the page area below the tab bar.
+    const int pageHeight = height - l.tabBarDepth;
+    const int pageWidth = l.tabs.getWidth();
+    l.statusBesidePage = { times (0.525f, pageWidth), l.tabBarDepth + times (0.765f, pageHeight), times (0.3f, pageWidth),
+                           times (0.225f, pageHeight) };
     l.lookButton = fromReference (425, 400, 150, 44, width, height);
     l.yesButton = fromReference (300, 400, 160, 44, width, height);
     l.noButton = fromReference (540, 400, 160, 44, width, height);

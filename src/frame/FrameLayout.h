@@ -20,7 +20,12 @@ struct FrameLayout
     std::array<juce::Rectangle<int>, coverCount> covers;
 
     juce::Rectangle<int> monitor; // the heading and the 20 lines
+    // The status text while the pages are hidden (the firmware question and progress), centred
+    // over the empty page area.
     juce::Rectangle<int> status;
+    // The status text while the pages show: the corner of the device page below its MIDI Thru
+    // group and left of its emblem, which holds no control, so the text hides none.
+    juce::Rectangle<int> statusBesidePage;
     juce::Rectangle<int> lookButton;
     juce::Rectangle<int> yesButton;
     juce::Rectangle<int> noButton;

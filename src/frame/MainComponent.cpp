@@ -73,6 +73,11 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
         c.setImages (false, true, false, cover, 1.0f, {}, cover, 1.0f, {}, cover, 1.0f, {});
         addChildComponent (c);
     }
+    // The monitor strip is dark with bright lines: the pages' light grey veil would lighten it
+    // rather than dim it, so its cover is a dark grey one that fades the lines.
+    juce::Image monitorVeil (juce::Image::ARGB, 16, 16, false);
+    monitorVeil.clear (monitorVeil.getBounds(), juce::Colour (0xA6303030));
+    covers[1].setImages (false, true, false, monitorVeil, 1.0f, {}, monitorVeil, 1.0f, {}, monitorVeil, 1.0f, {});
     setCoverVisible (0, true);
     setCoverVisible (1, true);
 
@@ -136,6 +141,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
     switch (code)
     {
         case 0:
+        {
             if (p1 != 0)
             {
                 deliver (D::curvesPage, 30);
@@ -146,12 +152,22 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 if (onConfigurationRead)
                     onConfigurationRead();
             }
+            // The connection changing ends a firmware question or update on the screen; losing
+            // the controller in the middle of programming leaves the update unfinished.
+            const bool updateCut = (firmwareUpdateRunning || updateUnfinished) && p1 == 0;
+            endFirmwareDisplay();
             showConnectionState (p1);
+            if (updateCut)
+            {
+                showStatus (programFailedText);
+                updateUnfinished = true;
+            }
             tabs.setCurrentTabIndex (deviceTab);
             // A controller gone in the middle of the save asked for at quit ends that save.
             if (p1 == 0 && quitSaveRunning)
                 endQuitSave (0, 0);
             break;
+        }
 
         case 34: deliver (D::curvesPage, 30); break;
         case 35: deliver (D::assignmentPage, 31); break;
@@ -169,18 +185,16 @@ void MainComponent::route (int code, int p1, int p2, int p3)
         case 50: deliver (D::devicePage, 49, p1, p2); break;
 
         case 51:
-            tabs.setVisible (false);
+            showPages (false);
             showStatus (reprogramQuestion);
             yesButton.setVisible (true);
             noButton.setVisible (true);
             break;
 
         case 54:
+            endFirmwareDisplay();
             showStatus (p1 == 0 ? programmedText : programFailedText);
-            for (juce::Component* c : std::initializer_list<juce::Component*> { &yesButton, &noButton, &progressSlider, &percentLabel })
-                c->setVisible (false);
             setCoverVisible (0, true);
-            tabs.setVisible (true);
             break;
 
         case 55: progressSlider.setValue (p1, juce::dontSendNotification); break;
@@ -242,11 +256,9 @@ void MainComponent::route (int code, int p1, int p2, int p3)
 
         case 89:
             // Shown also while connected: the cover alone would leave the pages dimmed unexplained.
+            endFirmwareDisplay();
             showStatus (timeOutText);
             setCoverVisible (0, true);
-            tabs.setVisible (true);
-            progressSlider.setVisible (false);
-            percentLabel.setVisible (false);
             // The save asked for at quit stalled and was given up: the question must not wait for it.
             if (quitSaveRunning)
                 endQuitSave (0, 0);
@@ -270,7 +282,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
         case 95:
             if (p1 != 0)
             {
-                tabs.setVisible (true);
+                endFirmwareDisplay();
                 setCoverVisible (2, true);
                 setCoverVisible (3, true);
                 setCoverVisible (0, false);
@@ -336,6 +348,14 @@ juce::MessageListener* MainComponent::listenerFor (Destination to)
 
 void MainComponent::controllerMessageNotSent()
 {
+    // An update whose message did not go out waits for a reply that cannot come.
+    if (firmwareUpdateRunning)
+    {
+        endFirmwareDisplay();
+        showStatus (programFailedText);
+        setCoverVisible (0, true);
+        updateUnfinished = true;
+    }
     // Nothing that was not sent is acknowledged: the save asked for at quit cannot go on.
     if (quitSaveRunning)
         endQuitSave (0, 0);
@@ -368,6 +388,27 @@ void MainComponent::showStatus (const juce::String& text)
     statusLabel.setVisible (true);
 }
 
+void MainComponent::showPages (bool shown)
+{
+    tabs.setVisible (shown);
+    placeStatus();
+}
+
+void MainComponent::placeStatus()
+{
+    const auto l = vemo::layoutFrame (getWidth(), getHeight());
+    statusLabel.setBounds (tabs.isVisible() ? l.statusBesidePage : l.status);
+}
+
+void MainComponent::endFirmwareDisplay()
+{
+    firmwareUpdateRunning = false;
+    updateUnfinished = false;
+    for (juce::Component* c : std::initializer_list<juce::Component*> { &yesButton, &noButton, &progressSlider, &percentLabel })
+        c->setVisible (false);
+    showPages (true);
+}
+
 void MainComponent::buttonClicked (juce::Button* button)
 {
     if (button == &lookButton)
@@ -395,10 +436,11 @@ void MainComponent::startFirmwareUpdate()
         return;
     }
 
+    firmwareUpdateRunning = true;
     showStatus (programmingText);
     yesButton.setVisible (false);
     noButton.setVisible (false);
-    tabs.setVisible (false);
+    showPages (false);
     progressSlider.setValue (0.0, juce::dontSendNotification);
     progressSlider.setVisible (true);
     percentLabel.setVisible (true);
@@ -411,7 +453,7 @@ void MainComponent::startFirmwareUpdate()
 
 void MainComponent::cancelFirmwareUpdate()
 {
-    tabs.setVisible (true);
+    showPages (true);
     statusLabel.setText (connectText, juce::dontSendNotification);
     statusLabel.setVisible (false);
     yesButton.setVisible (false);
@@ -473,7 +515,7 @@ void MainComponent::resized()
     monitor.setBounds (l.monitor);
     monitor.setFontHeight (vemo::monitorFontHeight (width));
 
-    statusLabel.setBounds (l.status);
+    placeStatus();
     statusLabel.setFont (regularFont (static_cast<float> (vemo::statusFontHeight (width))));
     lookButton.setBounds (l.lookButton);
     yesButton.setBounds (l.yesButton);

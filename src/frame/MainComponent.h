@@ -101,6 +101,7 @@ public:
     const alertDialog_Update& getDialog() const noexcept { return dialog; }
     int getMonitorShown() const noexcept { return monitorShown; }
     int getFirmwareKind() const noexcept { return firmwareKind; }
+    bool isFirmwareUpdateRunning() const noexcept { return firmwareUpdateRunning; }
     bool isQuitSaveRunning() const noexcept { return quitSaveRunning; }
     // Called by the device link when a message for the controller could not be sent.
     void controllerMessageNotSent();
@@ -137,8 +138,13 @@ private:
     void showConnectionState (int state);
     void showStatus (const juce::String& text);
     void setCoverVisible (int index, bool visible) { covers[(size_t) index].setVisible (visible); }
+    // Shows or hides the tab set; the status text moves to where it hides nothing.
+    void showPages (bool shown);
+    void placeStatus();
     void startFirmwareUpdate();
     void cancelFirmwareUpdate();
+    // Back from the firmware question or progress to the pages, whatever ended them.
+    void endFirmwareDisplay();
     void endQuitSave (int p2, int p3);
 
     void showBusyWarningBox();
@@ -169,6 +175,11 @@ private:
 
     std::uint8_t monitorShown = 0;
     std::uint8_t firmwareKind = 0;
+    // From "Yes" to whatever ends the update: the progress display is up and the pages hidden.
+    bool firmwareUpdateRunning = false;
+    // The last update ended unfinished: the disconnection that follows keeps saying so, until the
+    // controller has been read again.
+    bool updateUnfinished = false;
     bool guideOpenedThisVisit = false;
     // The full save asked for by the quit question; the question closes when it ends.
     bool quitSaveRunning = false;

@@ -211,6 +211,44 @@ TEST_F (Display, TimeOutTellsTheUserToReconnect)
     EXPECT_FALSE (shown (frame->getPercentLabel()));
 }
 
+TEST_F (Display, AnUpdateWhoseStartCannotBeSentEndsAtOnce)
+{
+    // No controller output: the enter-boot message goes nowhere and nothing will ever answer.
+    frame->route (51, 0, 0, 0);
+    frame->route (78, 0, 2, 0);
+    click (frame->getYesButton());
+    drain();
+
+    EXPECT_FALSE (frame->isFirmwareUpdateRunning());
+    EXPECT_TRUE (shown (frame->getTabs()));
+    EXPECT_TRUE (firmwareControlsHidden());
+    EXPECT_TRUE (shown (status()));
+    EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
+    EXPECT_TRUE (coverShown (0));
+
+    // The controller's loss that follows keeps the failure in view until it has been read again.
+    frame->route (0, 0, 0, 0);
+    EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
+    frame->route (0, 1, 0, 0);
+    EXPECT_FALSE (shown (status()));
+    frame->route (0, 0, 0, 0);
+    EXPECT_EQ (status().getText(), connectText);
+}
+
+TEST_F (Display, TheConnectionChangingEndsTheFirmwareQuestion)
+{
+    for (int state : { 0, 1 })
+    {
+        SCOPED_TRACE (state);
+        frame->route (51, 0, 0, 0);
+        frame->route (78, 0, 2, 0);
+        frame->route (0, state, 0, 0);
+        EXPECT_TRUE (shown (frame->getTabs()));
+        EXPECT_TRUE (firmwareControlsHidden()) << "a question left without its pages";
+        EXPECT_EQ (shown (status()), state == 0);
+    }
+}
+
 TEST_F (Display, TheLookButtonLiftsTheDisconnectedDisplay)
 {
     frame->getLookButton().setVisible (true);

@@ -2,15 +2,16 @@
 # screenshots.sh EDITOR OUT_DIR
 # The running editor with the virtual controller, on its own virtual display: first
 # connected, once the configuration has been read and the controller has played a few notes,
-# then disconnected, after pulling the controller out with F12. Saves OUT_DIR/frame-connected.png
-# and OUT_DIR/frame-disconnected.png and checks that they show the two states.
+# then on the curves page, which turns the monitor off, then disconnected, after pulling the
+# controller out with F12. Saves OUT_DIR/frame-connected.png, frame-curves.png and
+# frame-disconnected.png and checks that they show the three states.
 set -euo pipefail
 say() { echo "screenshots: $*" >&2; }
 source "$(dirname "$0")/../../scripts/editor-session.sh"
 editor=$1; outdir=$2
-connected="$outdir/frame-connected.png"; disconnected="$outdir/frame-disconnected.png"
+connected="$outdir/frame-connected.png"; disconnected="$outdir/frame-disconnected.png"; curves="$outdir/frame-curves.png"
 mkdir -p "$outdir"
-rm -f "$connected" "$disconnected"
+rm -f "$connected" "$disconnected" "$curves"
 
 
 start_editor --simulate
@@ -20,6 +21,12 @@ sleep 6
 find_window
 x import -window "$win" "$connected"
 say "connected: $connected"
+
+click_tab 4
+sleep 3
+find_window
+x import -window "$win" "$curves"
+say "curves page: $curves"
 
 x xdotool key --window "$win" F12
 sleep 2
@@ -38,12 +45,13 @@ check() { # check WHAT CONDITION (awk expression)
   if awk "BEGIN { exit !($2) }"; then echo "ok: $1"; else echo "FAILED: $1 ($2)"; fail=1; fi
 }
 
-# The status text is looked for where it crosses the gap between the first page's groups.
-pages=900x500+50+100; status=60x34+470+284; monitor=190x640+1005+45
+# The status text sits below the first page's MIDI Thru group, left of its emblem.
+pages=900x500+50+100; status=280x60+530+590; monitor=190x640+1005+45
 check "the page area is dimmed only while disconnected" \
   "$(brightness "$connected" $pages) > $(brightness "$disconnected" $pages) + 0.05"
 check "no status text while connected" "$(dark_share "$connected" $status) < 0.0005"
 check "\"Please connect your Vemo.\" while disconnected" "$(dark_share "$disconnected" $status) > 0.05"
 check "the monitor lists the controller's notes" "$(green_share "$connected" $monitor) > 0.002"
+check "the monitor is dimmed on the curves page" "$(green_share "$curves" $monitor) < 0.0002"
 check "screenshot size" "\"$(identify -format '%wx%h' "$connected")\" == \"1200x700\""
 exit $fail

@@ -1,6 +1,9 @@
 #include "device/FirmwareBuffers.h"
 #include "device/FirmwareProgrammer.h"
 #include "device/LinkState.h"
+#include "device/MemoryMidiPorts.h"
+#include "device/MsgProcessingCenter.h"
+#include "device/UsbPresence.h"
 #include "link/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,5 +257,134 @@ TEST_F (Programmer, AbandonedPassIgnoresLateReplies)
     EXPECT_FALSE (reply (0x05));
     EXPECT_EQ (link.sent.size(), sent);
     EXPECT_FALSE (programmer.waitingForReply());
+}
+} // namespace
+
+//==============================================================================
+// A main update whose boot loader never answers, on in-memory ports: the time-out ends the
+// update, and the controller is read again once it is reconnected in normal mode.
+namespace
+{
+const Bytes dumpRequest = hex ("F0 00 20 54 30 7F F7");
+
+class UpdateTimeOut : public ::testing::Test
+{
+protected:
+    // A link of its own, connected to a controller that has been read.
+    void connectAfresh()
+    {
+        link.reset();
+        if (in.isNotEmpty())
+            pullOut();
+        resetLinkState();
+        events.clear();
+        MsgProcessingCenter::Hooks hooks;
+        hooks.eventPosted = [this] (int c, int a, int b, int d) { events.add (c, a, b, d); };
+        link = std::make_unique<MsgProcessingCenter> (nullptr, midi, usb, hooks);
+        link->stopTicking();
+        link->setInputDelivery (MsgProcessingCenter::InputDelivery::direct);
+
+        plugIn();
+        ticks (1);
+        midi.inject (in, dumpRequest); // the end of the dump
+        ticks (5);
+        ASSERT_TRUE (link->isConnectionEstablished());
+        events.clear();
+        midi.clearSent();
+    }
+
+    void TearDown() override
+    {
+        link.reset();
+        resetLinkState();
+    }
+
+    void plugIn()
+    {
+        in = midi.addInput ("Vemo MIDI 1");
+        out = midi.addOutput ("Vemo MIDI 1");
+        usb.paths = "usb#vid_2fc6&pid_0036#1-2";
+    }
+
+    void pullOut()
+    {
+        midi.removePort (in);
+        midi.removePort (out);
+        usb.paths = {};
+    }
+
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            link->tick();
+    }
+
+    bool dumpRequested() const
+    {
+        const auto sent = midi.sentMessages (out);
+        return std::find (sent.begin(), sent.end(), dumpRequest) != sent.end();
+    }
+
+    MemoryMidiPorts midi;
+    FakeUsbPresence usb;
+    EventLog events;
+    juce::String in, out;
+    std::unique_ptr<MsgProcessingCenter> link;
+};
+
+TEST_F (UpdateTimeOut, EndsTheUpdateAndTheControllerIsReadAgain)
+{
+    struct Case
+    {
+        const char* name;
+        int goneAtTick; // -1: it stays on its normal ports, ignoring the enter-boot message
+        int backAtTick; // plugged in again (normal mode) at this tick of the update
+        bool reconnect; // after the time-out the user pulls it out and plugs it in, as asked
+    };
+    const Case cases[] = {
+        { "never restarts", -1, -1, true },
+        { "gone, back in normal mode before the time-out", 10, 100, true },
+        { "gone, back in normal mode after the time-out", 10, 450, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        connectAfresh();
+        ASSERT_FALSE (HasFatalFailure());
+        link->handleRequest (53, 2);
+        ASSERT_EQ (expectBootPort.load(), 1);
+
+        int tick = 0;
+        for (; tick < 400; ++tick)
+        {
+            if (tick == c.goneAtTick)
+                pullOut();
+            if (tick == c.backAtTick)
+                plugIn();
+            link->tick();
+        }
+        EXPECT_EQ (events.count (89), 1);
+        EXPECT_EQ (expectBootPort.load(), 0) << "still waiting for a boot loader";
+        EXPECT_EQ (bootWaitTicks.load(), 0);
+
+        if (c.reconnect)
+        {
+            pullOut();
+            ticks (3);
+            plugIn();
+        }
+        for (; tick < c.backAtTick; ++tick)
+            link->tick();
+        if (c.backAtTick >= 400)
+            plugIn();
+        ticks (3);
+        EXPECT_TRUE (dumpRequested()) << "the controller in normal mode is not read";
+
+        midi.inject (in, dumpRequest); // the end of the dump
+        ticks (5);
+        EXPECT_TRUE (link->isConnectionEstablished());
+        EXPECT_TRUE (events.has ({ 0, 1, 0, 0 }));
+        EXPECT_EQ (events.count (89), 1);
+    }
 }
 } // namespace
