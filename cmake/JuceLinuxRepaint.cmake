@@ -70,6 +70,54 @@ function(vemo_quiet_linux_repaint_timer)
             updateVBlankTimer();
     }]=])
 
+  set(windowing_text "${text}")
+
+  # Destroying a window (a list or menu that closes) syncs with the server, and that sync also
+  # reads what the server sent meanwhile: the windows below asking to be repainted. Those events
+  # wait in the client's queue, where the connection's input handler does not see them until
+  # more input arrives (the pointer moving); with the timer resting, nothing else looks at the
+  # queue. So the queue is handled once more right after the destruction.
+  set(xsystem native/x11/juce_linux_XWindowSystem.cpp)
+  file(READ ${original}/${xsystem} text)
+  vemo_edit_text([=[    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
+                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
+                                                         &event) == True)
+    {}
+]=]
+                 [=[    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
+                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
+                                                         &event) == True)
+    {}
+
+    MessageManager::callAsync ([]
+    {
+        for (;;)
+        {
+            auto* system = XWindowSystem::getInstanceWithoutCreating();
+
+            if (system == nullptr || system->display == nullptr)
+                return;
+
+            XEvent queued;
+
+            {
+                XWindowSystemUtilities::ScopedXLock queueLock;
+
+                if (! X11Symbols::getInstance()->xPending (system->display))
+                    return;
+
+                X11Symbols::getInstance()->xNextEvent (system->display, &queued);
+            }
+
+            if (queued.type == SelectionRequest && queued.xany.window == juce_messageWindowHandle)
+                ClipboardHelpers::handleSelection (queued.xselectionrequest);
+            else if (queued.xany.window != juce_messageWindowHandle)
+                windowMessageReceive (queued);
+        }
+    });
+]=])
+  set(xsystem_text "${text}")
+
   if(unchanged)
     message(WARNING "This JUCE's Linux window code is not the one expected; its repaint timer is left as it is")
     return()
@@ -77,10 +125,12 @@ function(vemo_quiet_linux_repaint_timer)
 
   set(copies ${CMAKE_BINARY_DIR}/juce-quiet-repaint)
   # Copies keep their times, so an unchanged module is not compiled again at the next configure.
-  file(COPY ${original} DESTINATION ${copies} PATTERN juce_linux_Windowing.cpp EXCLUDE)
-  file(WRITE ${copies}/windowing.tmp "${text}")
-  file(COPY_FILE ${copies}/windowing.tmp ${copies}/juce_gui_basics/${windowing} ONLY_IF_DIFFERENT)
-  file(REMOVE ${copies}/windowing.tmp)
+  file(COPY ${original} DESTINATION ${copies} PATTERN juce_linux_Windowing.cpp EXCLUDE PATTERN juce_linux_XWindowSystem.cpp EXCLUDE)
+  foreach(edited windowing xsystem)
+    file(WRITE ${copies}/edited.tmp "${${edited}_text}")
+    file(COPY_FILE ${copies}/edited.tmp ${copies}/juce_gui_basics/${${edited}} ONLY_IF_DIFFERENT)
+  endforeach()
+  file(REMOVE ${copies}/edited.tmp)
 
   get_target_property(sources juce_gui_basics INTERFACE_SOURCES)
   set(moved)

@@ -106,8 +106,7 @@ bool EditorPorts::saveSimulation (juce::String& why)
         FileReport report;
         if (saveConfigFile (file, settingsToImage (controller.settings (memory)), &report) != FileOutcome::saved)
         {
-            why = "cannot write '" + file.getFullPathName() + "' for " + (memory == VirtualController::Memory::working ? "--sim-save" : "--sim-save-stored")
-                + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
+            why = "cannot write '" + file.getFullPathName() + "' for " + (memory == VirtualController::Memory::working ? "--sim-save" : "--sim-save-stored") + (report.reason.isNotEmpty() ? ": " + report.reason : juce::String());
             return false;
         }
     }

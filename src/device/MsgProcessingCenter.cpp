@@ -214,6 +214,8 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             firmwareKind = p1;
             if (! sendToDevice (buildFirmwareCommand (fw::enterBoot)))
                 return;
+            // A boot loader that never answers ends in a time-out here too, not a frozen progress bar.
+            commandTimeout = commandWaitTicks;
             if (deviceInBootMode.load() != 0)
                 return;
             expectBootPort = 1;

@@ -532,7 +532,8 @@ const std::vector<EditRow>& EveryEdit::rows()
              t.toggle (t.on<juce::Button> (t.response(), "allPads"), true);
              t.drag (t.on<juce::Slider> (t.response(), "padKind3"), 0.1f);
          },
-          fixed ({ padTable (3), { allPadsOffset, 1 } }) },
+          // Switching "All Pads" on copies the selected pad's four values to every pad.
+          fixed ({ padTable (0), padTable (1), padTable (2), padTable (3), { allPadsOffset, 1 } }) },
         { "PadKindReset", Page::response, [] (T& t) { t.click (t.on<juce::Button> (t.response(), "padKindReset1")); }, fixed ({ padTable (1) }), false, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "padKind1"), 0.95f); } },
         { "GlobalSliderField9Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field9"), 0.05f); }, fixed ({ field (9) }) },
         { "GlobalSliderField12Drag", Page::response, [] (T& t) { t.drag (t.on<juce::Slider> (t.response(), "field12"), 0.95f); }, fixed ({ field (12) }) },

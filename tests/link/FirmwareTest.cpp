@@ -388,3 +388,21 @@ TEST_F (UpdateTimeOut, EndsTheUpdateAndTheControllerIsReadAgain)
     }
 }
 } // namespace
+
+namespace
+{
+// A controller found in its boot loader outside an update: "Yes" sends the enter-boot message
+// straight to it, and a boot loader that never answers still ends in a time-out.
+TEST_F (UpdateTimeOut, ASilentBootLoaderFoundOutsideAnUpdateTimesOut)
+{
+    connectAfresh();
+    ASSERT_FALSE (HasFatalFailure());
+    deviceInBootMode = 1;
+    link->handleRequest (53, 2);
+    EXPECT_EQ (link->commandTimeoutTicks(), 400);
+    ticks (399);
+    EXPECT_EQ (events.count (89), 0);
+    ticks (1);
+    EXPECT_EQ (events.count (89), 1);
+}
+} // namespace

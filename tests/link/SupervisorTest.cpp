@@ -406,7 +406,7 @@ TEST_F (Supervisor, MainFirmwareRequestInBootModeStartsOnTheReply)
     EXPECT_TRUE (sent().empty()); // no dump request to a boot loader
     link->handleRequest (53, 2);
     EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 29 03 F7") });
-    EXPECT_EQ (link->commandTimeoutTicks(), 0);
+    EXPECT_EQ (link->commandTimeoutTicks(), 400) << "a boot loader that never answers ends in a time-out";
     fromController (hex ("F0 00 20 54 29 03 F7"));
     ASSERT_EQ (sent().size(), 2u);
     EXPECT_EQ (sent()[1].size(), 42u);

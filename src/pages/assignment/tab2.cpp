@@ -570,19 +570,21 @@ void tab2::selectControl (int newSelection)
     // The selected control's own picture stays lit as well.
     for (int i = 0; i < 23; ++i)
         controlPictures[(size_t) i]->setToggleState (i == pictureOf (newSelection), juce::dontSendNotification);
+    // Choosing a control changes no setting: no undo step. The current snapshot takes the
+    // choice instead, so that undoing a later edit shows the control it was made on.
+    const bool recording = history.isEnabled() && historySuppress == 0;
     if (historySuppress != 0)
-    {
         --historySuppress;
-        history.setEnabled (false);
-    }
+    history.setEnabled (false);
     refreshEditor();
+    if (recording)
+        history.push (true, ConfigImage());
 }
 
 void tab2::clickPicture (int picture)
 {
     if (picture < 0 || picture > 22)
         return;
-    history.setEnabled (false);
     selectControl (selectionOfPicture (picture));
 }
 

@@ -255,7 +255,8 @@ void tab3::refresh()
     showSelectedPad();
 
     allPadsButton.setToggleState (image[vemo::allPadsOffset] == 1, juce::dontSendNotification);
-    applyAllPads();
+    // Only the switch's click copies: a refresh shows the pads as they are, each with its own values.
+    padSelector.setEnabled (! allPadsOn());
     rebuildGridsAndBars();
 }
 
@@ -331,7 +332,9 @@ void tab3::comboBoxChanged (juce::ComboBox* box)
         showSelectedPad();
         rebuildGridsAndBars();
         vemo::ConfigImage()[vemo::selectedPadOffset] = (std::uint8_t) item;
-        editing.edited();
+        // Choosing a pad changes no setting: no undo step and nothing to send. The newest
+        // current snapshot takes the choice, so that undoing a later edit shows that edit's pad.
+        editing.history().push (true);
         return;
     }
 

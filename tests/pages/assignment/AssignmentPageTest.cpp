@@ -161,7 +161,7 @@ TEST_F (AssignmentDisplay, OnlyTheSelectedControlIsLit)
     const int snapshots = page->getHistory().top();
     click (page->padButton (12));
     EXPECT_EQ (lit(), std::vector<int> { 12 }) << "a tile click";
-    EXPECT_EQ (page->getHistory().top(), snapshots + 1) << "one click, one step to undo";
+    EXPECT_EQ (page->getHistory().top(), snapshots) << "choosing a control is no step to undo";
     click (page->encoderPicture (2));
     EXPECT_EQ (lit(), std::vector<int> { 22 }) << "a picture click";
     event (93, 22);
@@ -169,10 +169,8 @@ TEST_F (AssignmentDisplay, OnlyTheSelectedControlIsLit)
     click (page->padButton (3));
     EXPECT_EQ (lit(), std::vector<int> { 3 }) << "a tile click after the pedal";
     tick();
-    // Picture clicks and touches are not recorded: undo goes back to the last tile click.
-    click (page->undoButton());
-    EXPECT_EQ (page->getSelection(), 12);
-    EXPECT_EQ (lit(), std::vector<int> { 12 }) << "after undo";
+    EXPECT_FALSE (page->undoButton().isEnabled()) << "choices alone leave nothing to undo";
+    EXPECT_EQ (page->getHistory().top(), snapshots);
 }
 
 TEST_F (AssignmentDisplay, LayoutScalesWithThePage)
@@ -468,11 +466,13 @@ TEST_F (AssignmentBanks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves
 // Undo and redo.
 using AssignmentHistory = PageTest;
 
-TEST_F (AssignmentHistory, UndoRestoresValuesAndSelectionRedoReturns)
+// Each undo shows the control whose edit it takes back.
+TEST_F (AssignmentHistory, UndoRestoresValuesWithTheirControlRedoReturns)
 {
+    const int firstNote = at (padByte (0, 0, 1));
     click (page->padPicture (0));
     choose (page->noteList(), 40);
-    click (page->padButton (5)); // a selection through the button itself is recorded
+    click (page->padButton (5)); // no step of its own
     choose (page->noteList(), 41);
     tick();
     ASSERT_TRUE (page->undoButton().isEnabled());
@@ -480,13 +480,16 @@ TEST_F (AssignmentHistory, UndoRestoresValuesAndSelectionRedoReturns)
 
     click (page->undoButton());
     EXPECT_NE (at (padByte (0, 5, 1)), 41);
+    EXPECT_EQ (at (padByte (0, 0, 1)), 40);
     EXPECT_EQ (page->getSelection(), 5);
     click (page->undoButton());
-    EXPECT_EQ (page->getSelection(), 0) << "the earlier selection comes back with the values";
+    EXPECT_EQ (page->getSelection(), 0) << "the first edit's control comes back with its value";
     EXPECT_TRUE (page->padButton (0).getToggleState());
     EXPECT_EQ (page->title().getText(), "Pad 1");
-    EXPECT_EQ (at (padByte (0, 0, 1)), 40);
-    EXPECT_EQ (page->noteList().getSelectedItemIndex(), 40);
+    EXPECT_EQ (at (padByte (0, 0, 1)), firstNote);
+    EXPECT_EQ (page->noteList().getSelectedItemIndex(), firstNote);
+    tick();
+    EXPECT_FALSE (page->undoButton().isEnabled()) << "two edits, two steps";
 
     tick();
     ASSERT_TRUE (page->redoButton().isEnabled());

@@ -144,13 +144,47 @@ TEST_F (ResponsePageTest, PadSelectorShowsThePadAndIsStored)
     control<juce::ComboBox> ("pad").setSelectedItemIndex (4, juce::sendNotificationSync);
     EXPECT_EQ (ConfigImage()[selectedPadOffset], 4);
     EXPECT_EQ (padSlider (0).getValue(), -5.0);
-    EXPECT_EQ (frame.take(), sent);
 
     event (94, 9);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 9) << "a hit pad is selected";
     EXPECT_EQ (ConfigImage()[selectedPadOffset], 9);
     event (94, 16);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 9) << "no pad 17";
+
+    // Choosing a pad is no edit: nothing to send, nothing to undo.
+    page->timerCallback();
+    EXPECT_TRUE (frame.take().empty());
+    EXPECT_FALSE (button ("undo").isEnabled());
+}
+
+// A refresh (reload, undo, redo) shows what the image holds: with "All Pads" on, every pad keeps
+// the value that "All Pads" gave it from its own base.
+TEST_F (ResponsePageTest, ARefreshWithAllPadsOnKeepsEachPadsOwnValues)
+{
+    click (button ("allPads"));
+    padSlider (0).setValue (2, juce::sendNotificationSync);
+    page->timerCallback();
+    std::vector<int> thresholds;
+    for (int pad = 0; pad < 16; ++pad)
+        thresholds.push_back (padCurrentValue (ConfigImage(), threshold, pad));
+    ASSERT_NE (thresholds.front(), thresholds.back());
+    SyncedImage() = ConfigImage();
+    frame.take();
+
+    auto shown = [] {
+        std::vector<int> values;
+        for (int pad = 0; pad < 16; ++pad)
+            values.push_back (padCurrentValue (ConfigImage(), threshold, pad));
+        return values;
+    };
+    reload();
+    EXPECT_EQ (shown(), thresholds) << "after a read";
+    EXPECT_FALSE (hasUnsavedChanges());
+    control<juce::ComboBox> ("octave").setSelectedItemIndex (5, juce::sendNotificationSync);
+    click (button ("undo"));
+    EXPECT_EQ (shown(), thresholds) << "after undo";
+    click (button ("redo"));
+    EXPECT_EQ (shown(), thresholds) << "after redo";
 }
 
 TEST_F (ResponsePageTest, AllPadsCopiesTheSelectedPadAndMovesEveryPadFromItsOwnBase)
@@ -230,7 +264,7 @@ TEST_F (ResponsePageTest, PadResetReturnsToTheBase)
     int undos = 0;
     for (; button ("undo").isEnabled() && undos < 10; ++undos)
         click (button ("undo"));
-    EXPECT_EQ (undos, 4) << "pad selection, pad change, first reset, second reset";
+    EXPECT_EQ (undos, 3) << "pad change, first reset, second reset (choosing the pad is no step)";
 }
 
 TEST_F (ResponsePageTest, EachPadResetReturnsItsOwnKindToTheBase)
@@ -276,17 +310,20 @@ TEST_F (ResponsePageTest, UndoRedoRestoreThePagesRangesAndDriveTheButtons)
     drain();
     EXPECT_EQ (ConfigImage()[allPadsOffset], 0);
     EXPECT_TRUE (control<juce::ComboBox> ("pad").isEnabled());
+    // The pad choice was no step of its own: the first undo takes back "All Pads" and keeps pad 7 shown.
+    EXPECT_EQ (ConfigImage()[selectedPadOffset], 6);
+    EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 6);
+    EXPECT_EQ (padPosition (ConfigImage(), headroom, 0, false), 5);
     click (undo);
     EXPECT_EQ (ConfigImage()[selectedPadOffset], 0);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 0);
-    EXPECT_EQ (padSlider (1).getValue(), 5.0);
-    click (undo);
+    EXPECT_EQ (padSlider (1).getValue(), 0.0);
     EXPECT_EQ (changedOffsets (ConfigImage(), SyncedImage()), std::vector<int> { 276 }) << "back at the loaded image";
     EXPECT_FALSE (undo.isEnabled());
     EXPECT_TRUE (redo.isEnabled());
-    EXPECT_EQ (frame.take(), (std::vector<Post> (3, { 44, 0, 0, 0 })));
+    EXPECT_EQ (frame.take(), (std::vector<Post> (2, { 44, 0, 0, 0 })));
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         click (redo);
     EXPECT_EQ (ConfigImage(), edited);
     EXPECT_FALSE (redo.isEnabled());
