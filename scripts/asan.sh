@@ -24,8 +24,10 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# help.guide checks the guide document and its screenshots, which this build copies instead of
+# making; no code of ours runs in it.
 cd "$out"
 if [ -z "${DISPLAY:-}" ]; then
-  exec "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" "$@"
+  exec "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" -E '^help\.guide$' "$@"
 fi
-exec ctest --output-on-failure --parallel "$jobs" "$@"
+exec ctest --output-on-failure --parallel "$jobs" -E '^help\.guide$' "$@"

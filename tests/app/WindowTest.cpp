@@ -82,21 +82,35 @@ TEST_F (OnScreen, TheWindowsFullScreenStateReachesItsContent)
 
 // Runs the dialog in its real modal window; `act` runs inside the modal loop. A backstop closes
 // the window if `act` did not, so a fault ends the test instead of hanging it.
+// Timers that end with the call, unlike callAfterDelay's, whose backstop would outlive the test.
+struct OneShot : juce::Timer
+{
+    std::function<void()> call;
+    void timerCallback() override
+    {
+        stopTimer();
+        call();
+    }
+};
+
 int runModally (alertDialog_Update& dialog, std::function<void (juce::DocumentWindow&)> act, juce::String& title)
 {
     juce::Component::SafePointer<alertDialog_Update> safe (&dialog);
-    juce::Timer::callAfterDelay (50, [safe, act, &title] {
+    OneShot acting, backstop;
+    acting.call = [safe, act, &title] {
         if (safe != nullptr)
             if (auto* window = safe->findParentComponentOfClass<juce::DocumentWindow>())
             {
                 title = window->getName();
                 act (*window);
             }
-    });
-    juce::Timer::callAfterDelay (5000, [safe] {
+    };
+    backstop.call = [safe] {
         if (safe != nullptr)
             safe->closeWithResult (-1);
-    });
+    };
+    acting.startTimer (50);
+    backstop.startTimer (5000);
     return vemo::runDialogModally (dialog, nullptr);
 }
 

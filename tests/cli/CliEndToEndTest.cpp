@@ -670,6 +670,9 @@ TEST_F (CliEndToEnd, ReadSavesAsTheEditorDoes)
 
 TEST_F (CliEndToEnd, SimStateReadsNoMoreThanAConfiguration)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit set here";
+#endif
     // 4 GiB that take no room on disk; under a 1 GiB address-space limit a whole read cannot happen.
     ASSERT_EQ (std::system (("truncate -s 4G " + shellQuoted (file ("huge.vemo").getFullPathName())).toRawUTF8()), 0);
     const auto result = run ({ "--simulate", "--sim-state", "huge.vemo", "read", "out.vemo" }, "ulimit -v 1048576; ");

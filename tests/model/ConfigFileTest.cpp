@@ -29,7 +29,8 @@ protected:
         juce::FileOutputStream out (file);
         out.setPosition (0);
         out.truncate();
-        out.write (bytes.data(), bytes.size());
+        if (! bytes.empty()) // an empty vector has no data to hand over
+            out.write (bytes.data(), bytes.size());
         return file;
     }
 

@@ -34,7 +34,8 @@ protected:
         }
         auto file = folder.getNonexistentChildFile ("rom", ".bin", false);
         juce::FileOutputStream out (file);
-        out.write (bytes.data(), bytes.size());
+        if (! bytes.empty()) // an empty vector has no data to hand over
+            out.write (bytes.data(), bytes.size());
         return file;
     }
 };

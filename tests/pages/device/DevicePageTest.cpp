@@ -72,7 +72,8 @@ protected:
         auto file = folder.getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream out (file);
-        out.write (bytes.data(), bytes.size());
+        if (! bytes.empty()) // an empty vector has no data to hand over
+            out.write (bytes.data(), bytes.size());
         return file;
     }
 
