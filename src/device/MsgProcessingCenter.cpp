@@ -2,6 +2,7 @@
 
 #include "device/FirmwareBuffers.h"
 #include "device/LinkState.h"
+#include "model/CarriedBytes.h"
 #include "model/ConfigImage.h"
 #include "model/GlobalFieldText.h"
 #include "model/PadResponse.h"
@@ -118,6 +119,8 @@ bool MsgProcessingCenter::sendToDevice (const SysexMessage& message)
     const bool sent = portManager.sendToDevice (message);
     if (! sent && hooks.messageNotSent)
         hooks.messageNotSent();
+    if (sent && message.size > 5 && message.bytes[4] == proto::configCommand && message.bytes[5] == proto::parameterKind)
+        parseAndApply (message.data(), (std::size_t) message.size, heldParameters, heldScratch, heldScratchScene);
     return sent;
 }
 
@@ -533,6 +536,7 @@ void MsgProcessingCenter::commitDump()
     SyncedImage() = ConfigImage();
     // The controller's unsaved edits of its current scene show as unsaved changes.
     applyCurrentScene();
+    heldParameters = ConfigImage();
     postEvent (event::loading, 100);
     postEvent (event::connection, 1);
     padReportsEnabled = 1;
@@ -696,10 +700,8 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
         const int tags = kept.tags & storeTags;
         if ((tags & TransferEngine::storesScene) != 0)
             commitSceneToSynced (kept.image, synced, kept.scene, kept.withSceneNumber);
-        if ((tags & TransferEngine::storesGlobals) != 0)
-            commitResponseToSynced (kept.image, synced);
-        if ((tags & TransferEngine::storesRepeat) != 0)
-            commitRepeatToSynced (kept.image, synced);
+        if ((tags & (TransferEngine::storesGlobals | TransferEngine::storesRepeat)) != 0)
+            commitHeldParameters();
         for (int k = 0; k < 4; ++k)
             if ((tags & (TransferEngine::storesCurve0 << k)) != 0)
                 copyCurveTable (kept.image, synced, k);
@@ -707,6 +709,19 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
     }
     keptForStore.erase (std::remove_if (keptForStore.begin(), keptForStore.end(), [] (const KeptForStore& k) { return k.tags == 0; }),
                         keptForStore.end());
+}
+
+void MsgProcessingCenter::commitHeldParameters()
+{
+    const auto& edited = ConfigImage();
+    auto& synced = SyncedImage();
+    const auto mask = carriedBits (heldParameters, edited);
+    for (const auto& range : { ByteRange { 8, 268 }, ByteRange { repeatFieldsOffset, 8 }, ByteRange { pedalOffset, padRecordSize } })
+        for (int o = range.offset; o < range.offset + range.count; ++o)
+        {
+            const auto i = (std::size_t) o;
+            synced[i] = ((heldParameters[i] ^ edited[i]) & mask[i]) == 0 ? edited[i] : heldParameters[i];
+        }
 }
 
 bool MsgProcessingCenter::wholeWriteRunning() const

@@ -160,6 +160,9 @@ private:
     // Keeps what a store request saves (the image as it was asked for), until the controller
     // acknowledges the store; only then is it marked as saved.
     void keepForStore (int storeTags, int scene = 0, bool withSceneNumber = false);
+    // The stored parameters become the saved state: what the editor shows where it agrees
+    // with them in carried bits, what the controller holds elsewhere.
+    void commitHeldParameters();
     bool wholeWriteRunning() const;
     void replayDeferredSceneRequests();
 
@@ -194,6 +197,11 @@ private:
     };
     std::vector<KeptForStore> keptForStore;
     vemo::ImageBytes fullSaveImage {};
+    // The parameters (global, repeat, pedal) as the controller holds them: read, then every
+    // parameter message sent since. Its store command stores all of them, whichever page asked.
+    vemo::ImageBytes heldParameters {};
+    vemo::ImageBytes heldScratch {};
+    vemo::CurrentSceneBuffer heldScratchScene {};
     struct SceneRequest
     {
         int scene, sync, save;
