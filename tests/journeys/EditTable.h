@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-
 namespace vemo::everyedit
 {
 using frametest::drain;
@@ -118,8 +117,12 @@ public:
             frame->getDeviceLink().tick();
             rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
             drain();
+            afterStep();
         }
     }
+
+    // Called after every step, for drivers that watch the editor as time runs.
+    virtual void afterStep() {}
 
     // Steps until the condition holds; the number of steps taken, or -1 after maxSteps.
     template <typename Condition>
