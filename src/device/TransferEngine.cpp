@@ -349,7 +349,10 @@ void TransferEngine::startAllScenes()
     s.curvePart = 0;
     s.control = 0;
     s.allCurves = false;
+    // The chain replaces a full save still running; a save step left behind would keep
+    // sending its curve part for ever.
     s.fullSave = false;
+    s.fullSaveStep = 0;
     s.curve = 0;
     sceneStep();
 }

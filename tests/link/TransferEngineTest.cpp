@@ -193,6 +193,26 @@ TEST_F (Transfers, AllScenesChainRunsScenesCurvesGlobalsRepeatThenCloses)
     EXPECT_FALSE (engine.state().repeatChain);
 }
 
+// A loaded file's chain started at any point of a full save replaces the save and ends.
+TEST_F (Transfers, AnAllScenesChainStartedDuringAFullSaveEnds)
+{
+    const int saveMessages = 1 + 48 * 70 + 32 + 4 + 1;
+    for (int acknowledged : { 0, 1, 100, 48 * 70 + 1, 48 * 70 + 3, 48 * 70 + 33, 48 * 70 + 35, saveMessages - 1 })
+    {
+        SCOPED_TRACE ("chain started after " + std::to_string (acknowledged) + " acknowledgements of the save");
+        engine.abandonAll();
+        link = FakeTransferLink();
+        engine.startFullSave (0);
+        for (int i = 0; i < acknowledged; ++i)
+            acknowledgeLast();
+        engine.startAllScenes();
+        const int limit = 3 * saveMessages;
+        EXPECT_LT (acknowledgeUntilIdle (limit), limit) << "the engine never stops sending";
+        EXPECT_EQ (link.chainsWritten, 1);
+        EXPECT_FALSE (engine.transferPending());
+    }
+}
+
 TEST_F (Transfers, WrongOctaveEchoResendsTheOctave)
 {
     config[9] = 2;
