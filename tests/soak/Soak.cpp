@@ -38,32 +38,32 @@ struct Verb
 };
 
 const Verb verbs[] = {
-    { "edit", 300, 0 },         // a row of the every-edit table (argument: the row)
-    { "show", 60, 6 },          // a tab
-    { "undo", 40, 4 },          // on the assignment, response, curves or repeat page
+    { "edit", 300, 0 }, // a row of the every-edit table (argument: the row)
+    { "show", 60, 6 },  // a tab
+    { "undo", 40, 4 },  // on the assignment, response, curves or repeat page
     { "redo", 25, 4 },
-    { "save", 40, 5 },          // "Save To Vemo" of a page (0: the device page's full save)
-    { "wait", 120, 8 },         // page timer ticks, 10 steps each
-    { "step", 80, 40 },         // single steps, for faults between two messages
-    { "loadGood", 15, 1000 },   // a good configuration file
-    { "loadBad", 10, 6 },       // a broken file, a missing one, or the chooser cancelled
-    { "saveFile", 10, 6 },      // "Save Vemo Config"
-    { "resetFactory", 5, 4 },   // 0: the question is answered "no"
+    { "save", 40, 5 },        // "Save To Vemo" of a page (0: the device page's full save)
+    { "wait", 120, 8 },       // page timer ticks, 10 steps each
+    { "step", 80, 40 },       // single steps, for faults between two messages
+    { "loadGood", 15, 1000 }, // a good configuration file
+    { "loadBad", 10, 6 },     // a broken file, a missing one, or the chooser cancelled
+    { "saveFile", 10, 6 },    // "Save Vemo Config"
+    { "resetFactory", 5, 4 }, // 0: the question is answered "no"
     { "resetCurves", 5, 4 },
-    { "firmware", 4, 30 },      // a firmware file chosen and "Update ROM", "Yes" or "No"
-    { "newUpdate", 2, 2 },      // "Have A New Update" when it is offered
+    { "firmware", 4, 30 }, // a firmware file chosen and "Update ROM", "Yes" or "No"
+    { "newUpdate", 2, 2 }, // "Have A New Update" when it is offered
     { "pullOut", 15, 1 },
     { "plugIn", 20, 1 },
-    { "powerCycle", 6, 10 },    // off for that many steps and on again
-    { "vanish", 10, 120 },      // pulled out after that many more received messages
+    { "powerCycle", 6, 10 }, // off for that many steps and on again
+    { "vanish", 10, 120 },   // pulled out after that many more received messages
     { "silentOn", 6, 1 },
     { "silentOff", 8, 1 },
-    { "dropAck", 15, 12 },      // that acknowledgement from now is lost
+    { "dropAck", 15, 12 }, // that acknowledgement from now is lost
     { "demoOn", 5, 10 },
     { "demoOff", 5, 1 },
-    { "hitPad", 15, 16 * 8 },   // played on the controller
-    { "selectScene", 8, 48 },   // picked on the controller
-    { "quiet", 6, 1 },          // a quiet point with the full check
+    { "hitPad", 15, 16 * 8 }, // played on the controller
+    { "selectScene", 8, 48 }, // picked on the controller
+    { "quiet", 6, 1 },        // a quiet point with the full check
 };
 
 const Verb* findVerb (const std::string& name)
@@ -237,9 +237,7 @@ public:
         auto& f = *frame;
         const auto& status = f.getStatusLabel();
         // The frame's status, or on the device page its own (a file being written).
-        const bool explained = (status.isVisible() && status.getText().trim().isNotEmpty())
-                               || (f.getTabs().getCurrentTabIndex() == MainComponent::deviceTab
-                                   && device().getStatusLabel().getText().trim().isNotEmpty());
+        const bool explained = (status.isVisible() && status.getText().trim().isNotEmpty()) || (f.getTabs().getCurrentTabIndex() == MainComponent::deviceTab && device().getStatusLabel().getText().trim().isNotEmpty());
         if (! f.getTabs().isVisible() && ! explained)
             throw Fault ("window unusable: the pages are hidden and no text says why");
         if (f.getCover (0).isVisible() && ! explained)
@@ -327,9 +325,7 @@ private:
         for (int o = 0; o < imageSize; ++o)
             if (ConfigImage()[(size_t) o] != SyncedImage()[(size_t) o] && (o < comparedSize || o == pedalTypeOffset))
                 apart.push_back (o);
-        throw Fault ("quit decision: asks about unsaved changes " + when
-                     + " while the stored memory holds the editor's settings; the image and the synced image differ at ["
-                     + everyedit::describe (apart) + "]");
+        throw Fault ("quit decision: asks about unsaved changes " + when + " while the stored memory holds the editor's settings; the image and the synced image differ at [" + everyedit::describe (apart) + "]");
     }
 
     std::string statusText() { return frame->getStatusLabel().getText().toStdString(); }
@@ -337,8 +333,7 @@ private:
     bool linkAtRest()
     {
         auto& link = frame->getDeviceLink();
-        return ! link.transfers().transferPending() && ! link.firmware().waitingForReply() && ! frame->isFirmwareUpdateRunning()
-               && link.commitCountdownTicks() == 0 && link.closingCountdownTicks() == 0;
+        return ! link.transfers().transferPending() && ! link.firmware().waitingForReply() && ! frame->isFirmwareUpdateRunning() && link.commitCountdownTicks() == 0 && link.closingCountdownTicks() == 0;
     }
 
     bool reachedQuiet (int maxSteps)
@@ -379,8 +374,7 @@ private:
     bool onFirmwareGroup()
     {
         showTab (MainComponent::deviceTab);
-        return frame->getTabs().isVisible() && ! frame->getCover (0).isVisible()
-               && frame->getTabs().getCurrentTabIndex() == MainComponent::deviceTab;
+        return frame->getTabs().isVisible() && ! frame->getCover (0).isVisible() && frame->getTabs().getCurrentTabIndex() == MainComponent::deviceTab;
     }
 
     void edit (int row)
@@ -559,8 +553,7 @@ private:
     {
         auto& c = rig.controller();
         const auto bootModeShown = [&] {
-            return frame->getDevicePage().getModeLabel().getText() == "Boot mode" && frame->getDeviceLink().isConnectionEstablished()
-                   && ! frame->getCover (0).isVisible();
+            return frame->getDevicePage().getModeLabel().getText() == "Boot mode" && frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
         };
         if (! reachedWithin (bootModeShown, 600))
         {
@@ -590,6 +583,8 @@ constexpr int Session::historyTabs[4];
 } // namespace
 
 //==============================================================================
+std::atomic<long long> actionsStarted { 0 };
+
 std::string toText (const Action& a)
 {
     if (a.verb == "edit")
@@ -669,6 +664,7 @@ Outcome run (const std::vector<Action>& actions)
         const bool tracing = juce::SystemStats::getEnvironmentVariable ("VEMO_SOAK_TRACE", {}).isNotEmpty();
         for (index = 0; index < (int) actions.size(); ++index)
         {
+            ++actionsStarted;
             session.perform (actions[(size_t) index]);
             if (tracing)
                 std::cerr << toText (actions[(size_t) index]) << ": " << session.trace() << std::endl;

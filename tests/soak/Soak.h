@@ -5,6 +5,7 @@
 // seed; after each action and at quiet points the editor is held to what a user relies on.
 #include "journeys/EditTable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,9 @@ struct Outcome
     int actionsRun = 0;               // including the final quiet point
     int failedAt = -1;                // index of the action during which the fault showed, -1 at the end
 };
+
+// Counts every action run, so that a watchdog sees a session that hangs.
+extern std::atomic<long long> actionsStarted;
 
 // A fresh editor and controller run the actions, then a final quiet point.
 Outcome run (const std::vector<Action>& actions);

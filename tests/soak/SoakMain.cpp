@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -87,12 +88,15 @@ namespace
 const int crashSignals[] = { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL };
 #endif
 
-std::string listFileName (const std::string& what) { return "vemo-soak-" + what + ".txt"; }
+std::string listFileName (const std::string& what)
+{
+    return "vemo-soak-" + what + ".txt";
+}
 
 void noteRunning (const std::string& what, const std::vector<Action>& actions)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (listFileName ("running"));
-    file.replaceWithText (toText (actions));
+    file.replaceWithText ("# " + what + "\n" + toText (actions));
     std::snprintf (crashNote, sizeof (crashNote), "vemo_soak crashed in %s; its actions are in %s\n", what.c_str(),
                    file.getFullPathName().toRawUTF8());
 }
@@ -109,6 +113,28 @@ void report (const std::string& what, const std::vector<Action>& actions, const 
     std::cout << "Shrunk to " << shortest.size() << " actions, which fail with: " << (again.fault ? *again.fault : std::string ("(nothing now)"))
               << "\n--- replay with --replay " << file.getFullPathName() << "\n"
               << toText (shortest) << "---" << std::endl;
+}
+
+// A session that runs no new action for a minute hangs (a loop that never hands control back):
+// it cannot be shrunk in process, so the watchdog says where its actions are and aborts.
+void watchForHangs()
+{
+    std::thread ([] {
+        long long seen = -1;
+        for (;;)
+        {
+            std::this_thread::sleep_for (std::chrono::seconds (60));
+            const long long now = actionsStarted.load();
+            if (now == seen)
+            {
+                const char hung[] = "vemo_soak: no action has ended for 60 s; ";
+                const auto ignored = write (2, hung, sizeof (hung) - 1);
+                (void) ignored;
+                onCrash (SIGABRT);
+            }
+            seen = now;
+        }
+    }).detach();
 }
 
 int usage()
@@ -150,6 +176,7 @@ int main (int argc, char** argv)
         std::signal (s, onCrash);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    watchForHangs();
 
     // A first session starts what lives for the whole process (the timer thread, fonts), so the
     // counts are taken after it.
