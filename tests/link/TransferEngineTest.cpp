@@ -213,6 +213,44 @@ TEST_F (Transfers, AnAllScenesChainStartedDuringAFullSaveEnds)
     }
 }
 
+// An edit of a field the running sequence has already sent goes out as well: the sequence
+// starts again after the message in flight, and its last value of each field is the image's.
+TEST_F (Transfers, ASequenceAskedForAgainWhileGoingOutSendsEveryFieldAgain)
+{
+    struct Row
+    {
+        const char* name;
+        void (TransferEngine::*start)();
+        int sentBeforeTheEdit, offset, value, subCommand, messages;
+    };
+    const Row rows[] = {
+        { "global channel", &TransferEngine::stepGlobalParameters, 5, 8, 15, 1, 76 },
+        { "repeat on", &TransferEngine::stepRepeatParameters, 3, 276, 1, 11, 8 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        engine.abandonAll();
+        link = FakeTransferLink();
+        (engine.*row.start)();
+        for (int i = 1; i < row.sentBeforeTheEdit; ++i)
+            acknowledgeLast();
+        ASSERT_EQ (link.sent.size(), (std::size_t) row.sentBeforeTheEdit);
+        config[(std::size_t) row.offset] = (std::uint8_t) row.value;
+        (engine.*row.start)();
+        acknowledgeUntilIdle();
+
+        EXPECT_EQ (link.sent.size(), (std::size_t) (row.sentBeforeTheEdit + row.messages)) << "the whole sequence once more";
+        const Bytes* last = nullptr;
+        for (const auto& m : link.sent)
+            if (m.size() >= 9 && m[5] == 0x00 && m[6] == row.subCommand)
+                last = &m;
+        ASSERT_NE (last, nullptr);
+        EXPECT_EQ (*last, bytesOf (buildParameterMessage (config, row.subCommand))) << "the edit never went out";
+        EXPECT_FALSE (engine.transferPending());
+    }
+}
+
 TEST_F (Transfers, WrongOctaveEchoResendsTheOctave)
 {
     config[9] = 2;
