@@ -265,17 +265,18 @@ public:
             click (frame->getNoButton());
         if (c.mode() == Mode::unplugged)
             c.plugIn();
-        reachedWithin ([&] { return c.mode() != Mode::reenumerating; }, 100);
-        if (c.mode() == Mode::bootLoader)
-            recoverFromBootLoader();
-
-        if (! reachedWithin ([&] { return connected() && linkAtRest(); }, 600))
+        const auto readAgain = [&] { return connected() && linkAtRest(); };
+        if (! reachedWithin (readAgain, 600))
         {
-            // As the status asks: the user reconnects the controller.
-            c.pullOut();
-            step (10);
-            c.plugIn();
-            if (! reachedWithin ([&] { return connected() && linkAtRest(); }, 1500))
+            // As the status asks: the user turns the controller off and on, or reconnects it.
+            replugBy (10);
+            if (c.mode() == Mode::bootLoader)
+            {
+                // Left without its firmware: programmed again from its boot loader.
+                recoverFromBootLoader();
+                replugBy (10);
+            }
+            if (! reachedWithin (readAgain, 1500))
                 throw Fault ("quiet point: the controller was never read again; status \"" + statusText() + "\"");
         }
         settle();
@@ -326,6 +327,16 @@ private:
             if (ConfigImage()[(size_t) o] != SyncedImage()[(size_t) o] && (o < comparedSize || o == pedalTypeOffset))
                 apart.push_back (o);
         throw Fault ("quit decision: asks about unsaved changes " + when + " while the stored memory holds the editor's settings; the image and the synced image differ at [" + everyedit::describe (apart) + "]");
+    }
+
+    // Pulled out, and plugged in again after the given steps; it restarts as it would.
+    void replugBy (int steps)
+    {
+        auto& c = rig.controller();
+        c.pullOut();
+        step (steps);
+        c.plugIn();
+        reachedWithin ([&] { return c.mode() != Mode::reenumerating; }, 100);
     }
 
     std::string statusText() { return frame->getStatusLabel().getText().toStdString(); }
@@ -551,15 +562,12 @@ private:
     // the editor has given up on it, the user reconnects it first, as the status asks.
     void recoverFromBootLoader()
     {
-        auto& c = rig.controller();
         const auto bootModeShown = [&] {
             return frame->getDevicePage().getModeLabel().getText() == "Boot mode" && frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
         };
         if (! reachedWithin (bootModeShown, 600))
         {
-            c.pullOut();
-            step (10);
-            c.plugIn();
+            replugBy (10);
             if (! reachedWithin (bootModeShown, 600))
                 throw Fault ("a controller in its boot loader is not shown as such; status \"" + statusText() + "\"");
         }
@@ -573,9 +581,6 @@ private:
         answerUpdateQuestion (true);
         if (! reachedWithin ([&] { return statusText() == programmedText.toStdString(); }, updateWatchdogSteps))
             throw Fault ("programming from the boot loader never finished; status \"" + statusText() + "\"");
-        c.pullOut();
-        step (10);
-        c.plugIn();
     }
 };
 
@@ -685,7 +690,8 @@ Outcome run (const std::vector<Action>& actions)
 
 std::string faultKind (const std::string& fault)
 {
-    return fault.substr (0, fault.find (':'));
+    // Up to the first detail (offsets, texts, counts), which may differ between two lists.
+    return fault.substr (0, fault.find_first_of ("[\"0123456789"));
 }
 
 std::vector<Action> shrink (const std::vector<Action>& failing, const std::string& fault, double seconds)

@@ -51,6 +51,6 @@ Outcome run (const std::vector<Action>& actions);
 // A shorter list that still fails the same way (delta debugging), within the time given.
 std::vector<Action> shrink (const std::vector<Action>& failing, const std::string& fault, double seconds);
 
-// The kind of a fault: its text up to the first colon, so that a shrunk list fails alike.
+// The kind of a fault: its text up to the first detail, so that a shrunk list fails alike.
 std::string faultKind (const std::string& fault);
 } // namespace vemo::soak
