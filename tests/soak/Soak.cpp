@@ -252,6 +252,7 @@ public:
     // image and a new read must show it again.
     void quietPoint()
     {
+        note ("quiet point");
         if (! reachedQuiet (3000))
             throw Fault ("quiet point: the link never came to rest with the controller as it was");
 
@@ -265,11 +266,13 @@ public:
             click (frame->getNoButton());
         if (c.mode() == Mode::unplugged)
             c.plugIn();
-        const auto readAgain = [&] { return connected() && linkAtRest(); };
+        // Read again: running its firmware, not only found in its boot loader.
+        const auto readAgain = [&] { return connected() && linkAtRest() && ! frame->getCover (2).isVisible() && c.mode() == Mode::normal; };
         if (! reachedWithin (readAgain, 600))
         {
             // As the status asks: the user turns the controller off and on, or reconnects it.
             replugBy (10);
+            note ("quiet point, reconnected");
             if (c.mode() == Mode::bootLoader)
             {
                 // Left without its firmware: programmed again from its boot loader.
@@ -286,6 +289,7 @@ public:
 
         checkQuitDecision ("at a quiet point");
 
+        note ("quiet point, before the full save");
         // "Save To Vemo" on the device page: the whole image goes out and is stored.
         showTab (MainComponent::deviceTab);
         click (device().getSaveToVemoButton());
@@ -339,6 +343,12 @@ private:
         reachedWithin ([&] { return c.mode() != Mode::reenumerating; }, 100);
     }
 
+    void note (const char* what)
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("VEMO_SOAK_TRACE", {}).isNotEmpty())
+            std::cerr << what << ": " << trace() << std::endl;
+    }
+
     std::string statusText() { return frame->getStatusLabel().getText().toStdString(); }
 
     bool linkAtRest()
@@ -369,8 +379,10 @@ private:
             return;
         frame->getTabs().setCurrentTabIndex (tab);
         auto* page = frame->getTabs().getCurrentContentComponent();
+        // The page paints, which is when pages report themselves to the frame; a small picture
+        // paints the same calls at a fraction of the cost.
         if (page != nullptr && page->getWidth() > 0)
-            page->createComponentSnapshot (page->getLocalBounds(), true, 1.0f);
+            page->createComponentSnapshot (page->getLocalBounds(), true, 0.05f);
         step (2);
     }
 
@@ -575,6 +587,7 @@ private:
         const auto file = folder.getChildFile ("recovery.bin");
         file.replaceWithData (image.data(), image.size());
         chooseThenClick (device().getSelectRomButton(), juce::StringArray (file.getFullPathName()));
+        note ("recovery, file chosen");
         if (! device().getUpdateRomButton().isEnabled())
             throw Fault ("a controller in its boot loader cannot be programmed: \"" + device().getRomInfoLabel().getText().toStdString() + "\"");
         click (device().getUpdateRomButton());
