@@ -700,7 +700,8 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
         const int tags = kept.tags & storeTags;
         if ((tags & TransferEngine::storesScene) != 0)
             commitSceneToSynced (kept.image, synced, kept.scene, kept.withSceneNumber);
-        if ((tags & (TransferEngine::storesGlobals | TransferEngine::storesRepeat)) != 0)
+        // Every page's store command is the same one, and it stores all the parameters.
+        if ((tags & (TransferEngine::storesScene | TransferEngine::storesGlobals | TransferEngine::storesRepeat)) != 0)
             commitHeldParameters();
         for (int k = 0; k < 4; ++k)
             if ((tags & (TransferEngine::storesCurve0 << k)) != 0)
