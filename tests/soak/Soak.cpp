@@ -54,7 +54,7 @@ const Verb verbs[] = {
     { "newUpdate", 2, 2 }, // "Have A New Update" when it is offered
     { "pullOut", 15, 1 },
     { "plugIn", 20, 1 },
-    { "powerCycle", 6, 10 }, // off for that many steps and on again
+    { "powerCycle", 6, 10 }, // off (at least half a second) and on again
     { "vanish", 10, 120 },   // pulled out after that many more received messages
     { "silentOn", 6, 1 },
     { "silentOff", 8, 1 },
@@ -133,6 +133,7 @@ public:
 
     void afterStep() override
     {
+        ++steps;
         auto& link = frame->getDeviceLink();
         const bool updating = link.firmware().waitingForReply() || frame->isFirmwareUpdateRunning();
         busyUpdateSteps = updating ? busyUpdateSteps + 1 : 0;
@@ -179,14 +180,14 @@ public:
         else if (v == "newUpdate")
             newUpdate (a.arg);
         else if (v == "pullOut")
-            c.pullOut();
+            pullOut();
         else if (v == "plugIn")
-            c.plugIn();
+            plugIn();
         else if (v == "powerCycle")
         {
-            c.pullOut();
-            step (1 + a.arg);
-            c.plugIn();
+            pullOut();
+            step (5 * a.arg);
+            plugIn();
         }
         else if (v == "vanish")
             c.vanishAfterReceived (1 + a.arg);
@@ -265,7 +266,7 @@ public:
         if (frame->getNoButton().isVisible())
             click (frame->getNoButton());
         if (c.mode() == Mode::unplugged)
-            c.plugIn();
+            plugIn();
         // Read again: running its firmware, not only found in its boot loader.
         const auto readAgain = [&] { return connected() && linkAtRest() && ! frame->getCover (2).isVisible() && c.mode() == Mode::normal; };
         if (! reachedWithin (readAgain, 600))
@@ -316,6 +317,7 @@ private:
     int confirmation = 0;
     juce::File folder;
     int busyTransferSteps = 0, busyUpdateSteps = 0;
+    long long steps = 0, pulledOutAtStep = -1000;
 
     // Unsaved exactly when the controller's stored memory differs from the editor's image in
     // the bytes the wire carries.
@@ -334,13 +336,38 @@ private:
     }
 
     // Pulled out, and plugged in again after the given steps; it restarts as it would.
-    void replugBy (int steps)
+    void replugBy (int stepsOut)
     {
         auto& c = rig.controller();
-        c.pullOut();
-        step (steps);
-        c.plugIn();
+        pullOut();
+        step (stepsOut);
+        plugIn();
         reachedWithin ([&] { return c.mode() != Mode::reenumerating; }, 100);
+    }
+
+    // A plug is out for half a second at least: nobody plugs it in again faster.
+    static constexpr int shortestUnplugSteps = 25;
+
+    void pullOut()
+    {
+        if (rig.controller().mode() != Mode::unplugged)
+            pulledOutAtStep = steps;
+        rig.controller().pullOut();
+    }
+
+    void plugIn()
+    {
+        auto& c = rig.controller();
+        if (c.mode() == Mode::unplugged)
+            step (std::max (0, (int) (pulledOutAtStep + shortestUnplugSteps - steps)));
+        c.plugIn();
+        // A boot loader update cut short leaves a controller that cannot start at all; it comes
+        // back from the workshop with its boot loader, and this session goes on.
+        if (c.mode() == Mode::unplugged && ! controllerfirmware::hasBootLoaderSignature (c.bootLoaderImage()))
+        {
+            c.setBootLoaderImage (controllerfirmware::makeBootLoaderImage ({ 1, 0x02 }));
+            c.plugIn();
+        }
     }
 
     void note (const char* what)
