@@ -261,6 +261,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             // earlier scene store must not follow it.
             dropPendingSceneSelection();
             fullSaveImage = ConfigImage();
+            fullSaveParameters = heldParameters;
             transfer.startFullSave (p1);
             return;
 
@@ -680,6 +681,9 @@ void MsgProcessingCenter::fullSaveFinished (int saveArgument)
     // Every store of the save has been acknowledged: what was written is what the controller keeps.
     // Where the controller stands (its current scene, the banks, the pages' state) stays.
     std::copy (fullSaveImage.begin(), fullSaveImage.begin() + currentSceneOffset, SyncedImage().begin());
+    // The parameters are not written by the save: its first message stored what the controller
+    // held of them then, which a page's sequence still going out may not have reached.
+    commitParameters (fullSaveParameters, fullSaveImage);
     postEvent (event::transferFinished, saveArgument, 0, 0);
 }
 
@@ -702,7 +706,7 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
             commitSceneToSynced (kept.image, synced, kept.scene, kept.withSceneNumber);
         // Every page's store command is the same one, and it stores all the parameters.
         if ((tags & (TransferEngine::storesScene | TransferEngine::storesGlobals | TransferEngine::storesRepeat)) != 0)
-            commitHeldParameters();
+            commitParameters (heldParameters, ConfigImage());
         for (int k = 0; k < 4; ++k)
             if ((tags & (TransferEngine::storesCurve0 << k)) != 0)
                 copyCurveTable (kept.image, synced, k);
@@ -712,16 +716,15 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
                         keptForStore.end());
 }
 
-void MsgProcessingCenter::commitHeldParameters()
+void MsgProcessingCenter::commitParameters (const ImageBytes& stored, const ImageBytes& edited)
 {
-    const auto& edited = ConfigImage();
     auto& synced = SyncedImage();
-    const auto mask = carriedBits (heldParameters, edited);
+    const auto mask = carriedBits (stored, edited);
     for (const auto& range : { ByteRange { 8, 268 }, ByteRange { repeatFieldsOffset, 8 }, ByteRange { pedalOffset, padRecordSize } })
         for (int o = range.offset; o < range.offset + range.count; ++o)
         {
             const auto i = (std::size_t) o;
-            synced[i] = ((heldParameters[i] ^ edited[i]) & mask[i]) == 0 ? edited[i] : heldParameters[i];
+            synced[i] = ((stored[i] ^ edited[i]) & mask[i]) == 0 ? edited[i] : stored[i];
         }
 }
 

@@ -160,9 +160,9 @@ private:
     // Keeps what a store request saves (the image as it was asked for), until the controller
     // acknowledges the store; only then is it marked as saved.
     void keepForStore (int storeTags, int scene = 0, bool withSceneNumber = false);
-    // The stored parameters become the saved state: what the editor shows where it agrees
-    // with them in carried bits, what the controller holds elsewhere.
-    void commitHeldParameters();
+    // Stored parameters become the saved state: the edited image's bytes where it agrees with
+    // them in carried bits, the stored ones elsewhere.
+    static void commitParameters (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited);
     bool wholeWriteRunning() const;
     void replayDeferredSceneRequests();
 
@@ -201,6 +201,8 @@ private:
     // parameter message sent since. Its store command stores all of them, whichever page asked.
     vemo::ImageBytes heldParameters {};
     vemo::ImageBytes heldScratch {};
+    // What the full save's first message, its store command, stores of the parameters.
+    vemo::ImageBytes fullSaveParameters {};
     vemo::CurrentSceneBuffer heldScratchScene {};
     struct SceneRequest
     {
