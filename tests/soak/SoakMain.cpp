@@ -2,6 +2,8 @@
 //   vemo_soak --seed N [--actions N]        one seed
 //   vemo_soak --seconds S [--seed N]        new seeds (from N, else from the clock) until S seconds are used
 //   vemo_soak --replay FILE                 the actions in FILE, one per line
+//   --keep-going                            after a fault, go on with the next seed (a kind of fault
+//                                           already seen is not shrunk again)
 // A fault prints the seed and the actions, shrunk to a short list that still fails, and writes
 // that list to a file for --replay. At the end the process's descriptors, threads and memory are
 // compared with those after start.
@@ -9,6 +11,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -102,13 +105,13 @@ void noteRunning (const std::string& what, const std::vector<Action>& actions)
 }
 
 // Prints and keeps the fault with the shortest list that still shows it.
-void report (const std::string& what, const std::vector<Action>& actions, const Outcome& outcome, double shrinkSeconds)
+void report (const std::string& what, const std::vector<Action>& actions, const Outcome& outcome, double shrinkSeconds, int number = 0)
 {
     std::cout << "FAULT in " << what << " (" << actions.size() << " actions): " << *outcome.fault << "\n"
               << "  shown during " << (outcome.failedAt >= 0 ? "action " + std::to_string (outcome.failedAt) : "the final quiet point") << "\n";
     const auto shortest = shrink (actions, *outcome.fault, shrinkSeconds);
     const auto again = run (shortest);
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (listFileName ("fault"));
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (listFileName (number == 0 ? "fault" : "fault-" + std::to_string (number)));
     file.replaceWithText (toText (shortest));
     std::cout << "Shrunk to " << shortest.size() << " actions, which fail with: " << (again.fault ? *again.fault : std::string ("(nothing now)"))
               << "\n--- replay with --replay " << file.getFullPathName() << "\n"
@@ -139,7 +142,7 @@ void watchForHangs()
 
 int usage()
 {
-    std::cerr << "usage: vemo_soak [--seed N] [--seconds S] [--actions N] [--replay FILE] [--shrink-seconds S]\n";
+    std::cerr << "usage: vemo_soak [--seed N] [--seconds S] [--actions N] [--replay FILE] [--shrink-seconds S] [--keep-going]\n";
     return 2;
 }
 } // namespace
@@ -150,9 +153,15 @@ int main (int argc, char** argv)
     double seconds = -1, shrinkSeconds = 120;
     int actionCount = 300;
     std::string replay;
+    bool keepGoing = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
+        if (a == "--keep-going")
+        {
+            keepGoing = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const std::string value = argv[++i];
@@ -184,7 +193,8 @@ int main (int argc, char** argv)
     const auto atStart = resources();
     std::cout << "After start: " << describe (atStart) << std::endl;
 
-    int sessions = 0;
+    int sessions = 0, faults = 0;
+    std::vector<std::string> kinds;
     long long actionsRun = 0;
     bool faulty = false;
     const auto began = std::chrono::steady_clock::now();
@@ -236,8 +246,22 @@ int main (int argc, char** argv)
             if (outcome.fault)
             {
                 faulty = true;
-                report (what, actions, outcome, shrinkSeconds);
-                break;
+                ++faults;
+                const auto kind = faultKind (*outcome.fault);
+                if (! keepGoing)
+                {
+                    report (what, actions, outcome, shrinkSeconds);
+                    break;
+                }
+                if (std::find (kinds.begin(), kinds.end(), kind) == kinds.end())
+                {
+                    kinds.push_back (kind);
+                    report (what, actions, outcome, shrinkSeconds, (int) kinds.size());
+                }
+                else
+                {
+                    std::cout << "FAULT again in " << what << ": " << *outcome.fault << std::endl;
+                }
             }
             ++next;
         } while (timed && elapsed() < seconds);
@@ -245,7 +269,8 @@ int main (int argc, char** argv)
 
     const auto atEnd = resources();
     juce::File::getCurrentWorkingDirectory().getChildFile (listFileName ("running")).deleteFile();
-    std::cout << "Ran " << sessions << " seeds, " << actionsRun << " actions in " << elapsed() << " s\n"
+    std::cout << "Ran " << sessions << " seeds, " << actionsRun << " actions in " << elapsed() << " s; " << faults
+              << " failed seeds, " << kinds.size() << " kinds of fault\n"
               << "After start: " << describe (atStart) << "\n"
               << "At the end:  " << describe (atEnd) << std::endl;
     bool leaked = false;
