@@ -332,7 +332,13 @@ private:
         for (int o = 0; o < imageSize; ++o)
             if (ConfigImage()[(size_t) o] != SyncedImage()[(size_t) o] && (o < comparedSize || o == pedalTypeOffset))
                 apart.push_back (o);
-        throw Fault ("quit decision: asks about unsaved changes " + when + " while the stored memory holds the editor's settings; the image and the synced image differ at [" + everyedit::describe (apart) + "]");
+        std::string values;
+        for (size_t i = 0; i < apart.size() && i < 4; ++i)
+        {
+            const auto o = (size_t) apart[i];
+            values += " " + std::to_string (o) + ": " + std::to_string (ConfigImage()[o]) + " against " + std::to_string (SyncedImage()[o]) + ";";
+        }
+        throw Fault ("quit decision: asks about unsaved changes " + when + " while the stored memory holds the editor's settings; the image and the synced image differ at [" + everyedit::describe (apart) + "] (" + values + ")");
     }
 
     // Pulled out, and plugged in again after the given steps; it restarts as it would.
