@@ -134,6 +134,11 @@ public:
     void afterStep() override
     {
         ++steps;
+        // Gone by itself too (vanished): a plug-in counts its half second from then.
+        const bool unplugged = rig.controller().mode() == Mode::unplugged;
+        if (unplugged && ! wasUnplugged)
+            pulledOutAtStep = steps;
+        wasUnplugged = unplugged;
         auto& link = frame->getDeviceLink();
         const bool updating = link.firmware().waitingForReply() || frame->isFirmwareUpdateRunning();
         busyUpdateSteps = updating ? busyUpdateSteps + 1 : 0;
@@ -318,6 +323,7 @@ private:
     juce::File folder;
     int busyTransferSteps = 0, busyUpdateSteps = 0;
     long long steps = 0, pulledOutAtStep = -1000;
+    bool wasUnplugged = false;
 
     // Unsaved exactly when the controller's stored memory differs from the editor's image in
     // the bytes the wire carries.

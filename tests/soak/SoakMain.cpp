@@ -227,6 +227,7 @@ int main (int argc, char** argv)
         if (outcome.fault)
         {
             faulty = true;
+            ++faults;
             report ("the replay of " + replay, actions, outcome, shrinkSeconds);
         }
     }
