@@ -2,6 +2,7 @@
 
 #include "device/FirmwareBuffers.h"
 #include "device/LinkState.h"
+#include "model/CarriedBytes.h"
 #include "model/ConfigImage.h"
 #include "model/GlobalFieldText.h"
 #include "model/PadResponse.h"
@@ -9,8 +10,20 @@
 #include "model/VelocityCurve.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
+
+namespace
+{
+// What a scene's store stores: its records, its two switch bytes and the pedal.
+std::array<vemo::ByteRange, 4> sceneStoreRanges (int scene)
+{
+    using vemo::ByteRange;
+    return { ByteRange { vemo::sceneControl66Offset + scene, 1 }, ByteRange { vemo::sceneControl67Offset + scene, 1 },
+             ByteRange { vemo::scenesOffset + vemo::sceneSize * scene, vemo::sceneSize }, ByteRange { vemo::pedalOffset, vemo::padRecordSize } };
+}
+} // namespace
 
 using namespace vemo;
 namespace event = vemo::linkevent;
@@ -118,6 +131,17 @@ bool MsgProcessingCenter::sendToDevice (const SysexMessage& message)
     const bool sent = portManager.sendToDevice (message);
     if (! sent && hooks.messageNotSent)
         hooks.messageNotSent();
+    if (sent && message.size > 5 && message.bytes[4] == proto::configCommand)
+    {
+        const int kind = message.bytes[5];
+        if (kind == proto::parameterKind || (kind >= 1 && kind <= sceneCount))
+            parseAndApply (message.data(), (std::size_t) message.size, held, heldScratch, heldScratchScene);
+        else if (kind == proto::storeCommand)
+            heldAtStoreCommand = held;
+        else if (kind >= proto::sceneStoreBase && kind < proto::sceneStoreBase + sceneCount)
+            for (const auto& range : sceneStoreRanges (kind - proto::sceneStoreBase))
+                std::copy_n (held.begin() + range.offset, range.count, heldAtSceneStore.begin() + range.offset);
+    }
     return sent;
 }
 
@@ -258,6 +282,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             // earlier scene store must not follow it.
             dropPendingSceneSelection();
             fullSaveImage = ConfigImage();
+            fullSaveParameters = held;
             transfer.startFullSave (p1);
             return;
 
@@ -533,6 +558,9 @@ void MsgProcessingCenter::commitDump()
     SyncedImage() = ConfigImage();
     // The controller's unsaved edits of its current scene show as unsaved changes.
     applyCurrentScene();
+    held = ConfigImage();
+    heldAtStoreCommand = held;
+    heldAtSceneStore = held;
     postEvent (event::loading, 100);
     postEvent (event::connection, 1);
     padReportsEnabled = 1;
@@ -676,6 +704,12 @@ void MsgProcessingCenter::fullSaveFinished (int saveArgument)
     // Every store of the save has been acknowledged: what was written is what the controller keeps.
     // Where the controller stands (its current scene, the banks, the pages' state) stays.
     std::copy (fullSaveImage.begin(), fullSaveImage.begin() + currentSceneOffset, SyncedImage().begin());
+    // Each scene went out from the image as it was then and was stored as it went.
+    for (int scene = 0; scene < sceneCount; ++scene)
+        commitScene (heldAtSceneStore, ConfigImage(), scene);
+    // The parameters are not written by the save: its first message stored what the controller
+    // held of them then, which a page's sequence still going out may not have reached.
+    commitParameters (fullSaveParameters, ConfigImage());
     postEvent (event::transferFinished, saveArgument, 0, 0);
 }
 
@@ -695,11 +729,14 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
     {
         const int tags = kept.tags & storeTags;
         if ((tags & TransferEngine::storesScene) != 0)
+        {
+            // Where the controller stands comes from the request; the scene is what it stored.
             commitSceneToSynced (kept.image, synced, kept.scene, kept.withSceneNumber);
-        if ((tags & TransferEngine::storesGlobals) != 0)
-            commitResponseToSynced (kept.image, synced);
-        if ((tags & TransferEngine::storesRepeat) != 0)
-            commitRepeatToSynced (kept.image, synced);
+            commitScene (heldAtSceneStore, ConfigImage(), kept.scene);
+        }
+        // Every page's store command is the same one, and it stores all the parameters.
+        if ((tags & (TransferEngine::storesScene | TransferEngine::storesGlobals | TransferEngine::storesRepeat)) != 0)
+            commitParameters (heldAtStoreCommand, ConfigImage());
         for (int k = 0; k < 4; ++k)
             if ((tags & (TransferEngine::storesCurve0 << k)) != 0)
                 copyCurveTable (kept.image, synced, k);
@@ -707,6 +744,29 @@ void MsgProcessingCenter::storeAcknowledged (int storeTags)
     }
     keptForStore.erase (std::remove_if (keptForStore.begin(), keptForStore.end(), [] (const KeptForStore& k) { return k.tags == 0; }),
                         keptForStore.end());
+}
+
+void MsgProcessingCenter::commitStored (const ImageBytes& stored, const ImageBytes& edited, std::initializer_list<ByteRange> ranges)
+{
+    auto& synced = SyncedImage();
+    const auto mask = carriedBits (stored, edited);
+    for (const auto& range : ranges)
+        for (int o = range.offset; o < range.offset + range.count; ++o)
+        {
+            const auto i = (std::size_t) o;
+            synced[i] = ((stored[i] ^ edited[i]) & mask[i]) == 0 ? edited[i] : stored[i];
+        }
+}
+
+void MsgProcessingCenter::commitParameters (const ImageBytes& stored, const ImageBytes& edited)
+{
+    commitStored (stored, edited, { ByteRange { 8, 268 }, ByteRange { repeatFieldsOffset, 8 }, ByteRange { pedalOffset, padRecordSize } });
+}
+
+void MsgProcessingCenter::commitScene (const ImageBytes& stored, const ImageBytes& edited, int scene)
+{
+    const auto r = sceneStoreRanges (scene);
+    commitStored (stored, edited, { r[0], r[1], r[2], r[3] });
 }
 
 bool MsgProcessingCenter::wholeWriteRunning() const

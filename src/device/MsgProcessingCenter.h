@@ -7,6 +7,7 @@
 #include "device/PortManager.h"
 #include "device/Protocol.h"
 #include "device/TransferEngine.h"
+#include "model/EditHistory.h"
 
 #include <juce_events/juce_events.h>
 
@@ -160,6 +161,11 @@ private:
     // Keeps what a store request saves (the image as it was asked for), until the controller
     // acknowledges the store; only then is it marked as saved.
     void keepForStore (int storeTags, int scene = 0, bool withSceneNumber = false);
+    // Stored bytes become the saved state: the edited image's bytes where it agrees with them in
+    // carried bits, the stored ones elsewhere.
+    static void commitStored (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, std::initializer_list<vemo::ByteRange> ranges);
+    static void commitParameters (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited);
+    static void commitScene (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, int scene);
     bool wholeWriteRunning() const;
     void replayDeferredSceneRequests();
 
@@ -194,6 +200,17 @@ private:
     };
     std::vector<KeptForStore> keptForStore;
     vemo::ImageBytes fullSaveImage {};
+    // The parameters and scenes as the controller holds them: read, then every parameter and
+    // scene record message sent since. A store stores what the controller holds when it gets
+    // the command, edits sent after the request included; so it is kept as each store goes out:
+    // the store command (all parameters, whichever page asked) and each scene's store.
+    vemo::ImageBytes held {};
+    vemo::ImageBytes heldAtStoreCommand {};
+    vemo::ImageBytes heldAtSceneStore {};
+    vemo::ImageBytes heldScratch {};
+    vemo::CurrentSceneBuffer heldScratchScene {};
+    // What the full save's first message, its store command, stores of the parameters.
+    vemo::ImageBytes fullSaveParameters {};
     struct SceneRequest
     {
         int scene, sync, save;

@@ -86,14 +86,16 @@ void TransferEngine::acknowledge (int byte6, int byte7)
             curveStep();
         return;
     }
-    if (s.globalStep != 0 || s.globalChain)
+    if (s.globalStep != 0 || s.globalChain || s.globalAgain)
     {
         if (abandonedWithoutConnection())
             return;
         // The controller echoes the octave it took; a different echo means it needs it again.
         // The image byte goes out masked to seven bits, so that is what the echo must match.
         const int octaveSent = wire::octaveToWire (getGlobalField (config, octaveField)) & 0x7F;
-        if (s.globalStep == 2 && ! (byte6 == octaveSubCommand && byte7 == octaveSent))
+        if (std::exchange (s.globalAgain, false))
+            s.globalStep = 0;
+        else if (s.globalStep == 2 && ! (byte6 == octaveSubCommand && byte7 == octaveSent))
             s.globalStep = 1;
         globalStep();
         return;
@@ -106,12 +108,14 @@ void TransferEngine::acknowledge (int byte6, int byte7)
         sceneStep();
         return;
     }
-    if (s.repeatStep != 0 || s.repeatChain)
+    if (s.repeatStep != 0 || s.repeatChain || s.repeatAgain)
     {
         if (abandonedWithoutConnection())
             return;
         const int clockSent = getGlobalField (config, repeatClockField) & 0x7F;
-        if (s.repeatStep == 2 && ! (byte6 == repeatClockSubCommand && byte7 == clockSent))
+        if (std::exchange (s.repeatAgain, false))
+            s.repeatStep = 0;
+        else if (s.repeatStep == 2 && ! (byte6 == repeatClockSubCommand && byte7 == clockSent))
             s.repeatStep = 1;
         repeatStep();
     }
@@ -308,9 +312,22 @@ void TransferEngine::startCurve (int curve, bool storeAfterwards)
     }
 }
 
-void TransferEngine::stepGlobalParameters() { globalStep(); }
+void TransferEngine::stepGlobalParameters()
+{
+    // Going on from where the sequence stands would leave out an edit of a field already sent.
+    if (s.globalStep != 0 && s.messageOut)
+        s.globalAgain = true;
+    else
+        globalStep();
+}
 
-void TransferEngine::stepRepeatParameters() { repeatStep(); }
+void TransferEngine::stepRepeatParameters()
+{
+    if (s.repeatStep != 0 && s.messageOut)
+        s.repeatAgain = true;
+    else
+        repeatStep();
+}
 
 void TransferEngine::sendStoreCommand (int storeTags)
 {
@@ -326,9 +343,9 @@ void TransferEngine::storeWhenSent (bool sequenceRunning, bool& storeAfterSequen
         sendStoreCommand (storeTag);
 }
 
-void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 || s.globalChain, s.storeAfterGlobals, storesGlobals); }
+void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 || s.globalChain || s.globalAgain, s.storeAfterGlobals, storesGlobals); }
 
-void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain, s.storeAfterRepeat, storesRepeat); }
+void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain || s.repeatAgain, s.storeAfterRepeat, storesRepeat); }
 
 void TransferEngine::startFullSave (int saveArgument)
 {
@@ -349,7 +366,10 @@ void TransferEngine::startAllScenes()
     s.curvePart = 0;
     s.control = 0;
     s.allCurves = false;
+    // The chain replaces a full save still running; a save step left behind would keep
+    // sending its curve part for ever.
     s.fullSave = false;
+    s.fullSaveStep = 0;
     s.curve = 0;
     sceneStep();
 }
@@ -361,7 +381,7 @@ bool TransferEngine::waitingForAcknowledgement() const
 
 bool TransferEngine::transferPending() const
 {
-    return s.storeTagsOut != 0 || s.storeAfterSceneStore || s.sceneStoreAfterTransfer || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain;
+    return s.storeTagsOut != 0 || s.storeAfterSceneStore || s.sceneStoreAfterTransfer || s.fullSaveStep != 0 || s.curveStoreState == 2 || s.curvePart != 0 || s.allCurves || s.globalStep != 0 || s.globalChain || s.globalAgain || s.control != 0 || s.sceneInProgress || s.repeatStep != 0 || s.repeatChain || s.repeatAgain;
 }
 
 void TransferEngine::abandonAll()
@@ -375,6 +395,7 @@ void TransferEngine::resetGlobalParameters()
 {
     s.globalStep = 0;
     s.globalChain = false;
+    s.globalAgain = false;
     s.storeAfterGlobals = false;
 }
 
@@ -384,8 +405,10 @@ bool TransferEngine::abandonedWithoutConnection()
         return false;
     s.curvePart = 0;
     s.globalStep = 0;
+    s.globalAgain = false;
     s.control = 0;
     s.repeatStep = 0;
+    s.repeatAgain = false;
     s.storeAfterGlobals = false;
     s.storeAfterRepeat = false;
     s.sceneStoreAfterTransfer = false;

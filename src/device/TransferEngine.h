@@ -69,6 +69,10 @@ public:
         bool globalChain = false;
         int repeatStep = 0; // 0..7
         bool repeatChain = false;
+        // Asked for again while going out: the sequence starts again from its first message with
+        // the next acknowledgement, so that an edit of a field already sent goes out too.
+        bool globalAgain = false;
+        bool repeatAgain = false;
 
         int fullSaveStep = 0; // 1..56 while a full save runs
         bool fullSave = false;

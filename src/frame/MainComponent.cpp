@@ -305,7 +305,15 @@ void MainComponent::route (int code, int p1, int p2, int p3)
             statusLabel.setText (p1 != 0 ? connectText : loadingText, juce::dontSendNotification);
             break;
 
-        case 105: setCoverVisible (0, p1 != 0); break;
+        case 105:
+            setCoverVisible (0, p1 != 0);
+            // The pages are dimmed while a loaded file is written, on whatever tab the user opens:
+            // the status says why, not only the device page's own text.
+            if (p1 != 0)
+                showStatus (loadingText);
+            else if (statusLabel.getText() == loadingText)
+                statusLabel.setVisible (false);
+            break;
 
         default: break;
     }

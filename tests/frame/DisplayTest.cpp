@@ -113,6 +113,22 @@ TEST_F (Display, TheLinksResetAndThePagesShowingMoveTheCovers)
     EXPECT_TRUE (coverShown (0));
 }
 
+TEST_F (Display, APageDimmedForAFileWriteSaysWhyOnEveryTab)
+{
+    frame->route (0, 1, 0, 0);
+    ASSERT_FALSE (coverShown (0));
+    frame->route (105, 1, 0, 0);
+    for (int tab : { MainComponent::assignmentTab, MainComponent::repeatTab, MainComponent::deviceTab })
+    {
+        frame->getTabs().setCurrentTabIndex (tab);
+        EXPECT_TRUE (coverShown (0));
+        EXPECT_TRUE (shown (status()) && status().getText().isNotEmpty()) << "tab " << tab << " dimmed and no word why";
+    }
+    frame->route (105, 0, 0, 0);
+    EXPECT_FALSE (coverShown (0));
+    EXPECT_FALSE (shown (status())) << "the write has ended";
+}
+
 TEST_F (Display, BootLoaderFoundShowsTheDevicePage)
 {
     frame->getTabs().setCurrentTabIndex (MainComponent::repeatTab);

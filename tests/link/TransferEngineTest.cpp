@@ -193,6 +193,64 @@ TEST_F (Transfers, AllScenesChainRunsScenesCurvesGlobalsRepeatThenCloses)
     EXPECT_FALSE (engine.state().repeatChain);
 }
 
+// A loaded file's chain started at any point of a full save replaces the save and ends.
+TEST_F (Transfers, AnAllScenesChainStartedDuringAFullSaveEnds)
+{
+    const int saveMessages = 1 + 48 * 70 + 32 + 4 + 1;
+    for (int acknowledged : { 0, 1, 100, 48 * 70 + 1, 48 * 70 + 3, 48 * 70 + 33, 48 * 70 + 35, saveMessages - 1 })
+    {
+        SCOPED_TRACE ("chain started after " + std::to_string (acknowledged) + " acknowledgements of the save");
+        engine.abandonAll();
+        link = FakeTransferLink();
+        engine.startFullSave (0);
+        for (int i = 0; i < acknowledged; ++i)
+            acknowledgeLast();
+        engine.startAllScenes();
+        const int limit = 3 * saveMessages;
+        EXPECT_LT (acknowledgeUntilIdle (limit), limit) << "the engine never stops sending";
+        EXPECT_EQ (link.chainsWritten, 1);
+        EXPECT_FALSE (engine.transferPending());
+    }
+}
+
+// An edit of a field the running sequence has already sent goes out as well: the sequence
+// starts again after the message in flight, and its last value of each field is the image's.
+TEST_F (Transfers, ASequenceAskedForAgainWhileGoingOutSendsEveryFieldAgain)
+{
+    struct Row
+    {
+        const char* name;
+        void (TransferEngine::*start)();
+        int sentBeforeTheEdit, offset, value, subCommand, messages;
+    };
+    const Row rows[] = {
+        { "global channel", &TransferEngine::stepGlobalParameters, 5, 8, 15, 1, 76 },
+        { "repeat on", &TransferEngine::stepRepeatParameters, 3, 276, 1, 11, 8 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        engine.abandonAll();
+        link = FakeTransferLink();
+        (engine.*row.start)();
+        for (int i = 1; i < row.sentBeforeTheEdit; ++i)
+            acknowledgeLast();
+        ASSERT_EQ (link.sent.size(), (std::size_t) row.sentBeforeTheEdit);
+        config[(std::size_t) row.offset] = (std::uint8_t) row.value;
+        (engine.*row.start)();
+        acknowledgeUntilIdle();
+
+        EXPECT_EQ (link.sent.size(), (std::size_t) (row.sentBeforeTheEdit + row.messages)) << "the whole sequence once more";
+        const Bytes* last = nullptr;
+        for (const auto& m : link.sent)
+            if (m.size() >= 9 && m[5] == 0x00 && m[6] == row.subCommand)
+                last = &m;
+        ASSERT_NE (last, nullptr);
+        EXPECT_EQ (*last, bytesOf (buildParameterMessage (config, row.subCommand))) << "the edit never went out";
+        EXPECT_FALSE (engine.transferPending());
+    }
+}
+
 TEST_F (Transfers, WrongOctaveEchoResendsTheOctave)
 {
     config[9] = 2;
