@@ -199,6 +199,19 @@ int main (int argc, char** argv)
     bool faulty = false;
     const auto began = std::chrono::steady_clock::now();
     const auto elapsed = [&] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - began).count(); };
+    // One session, counted.
+    const auto runCounted = [&] (const std::string& what, const std::vector<Action>& actions) {
+        noteRunning (what, actions);
+        auto outcome = run (actions);
+        ++sessions;
+        actionsRun += outcome.actionsRun;
+        if (outcome.fault)
+        {
+            faulty = true;
+            ++faults;
+        }
+        return outcome;
+    };
 
     if (! replay.empty())
     {
@@ -220,16 +233,9 @@ int main (int argc, char** argv)
             std::cerr << e.what() << "\n";
             return 2;
         }
-        noteRunning ("the replay of " + replay, actions);
-        const auto outcome = run (actions);
-        ++sessions;
-        actionsRun += outcome.actionsRun;
+        const auto outcome = runCounted ("the replay of " + replay, actions);
         if (outcome.fault)
-        {
-            faulty = true;
-            ++faults;
             report ("the replay of " + replay, actions, outcome, shrinkSeconds);
-        }
     }
     else
     {
@@ -240,14 +246,9 @@ int main (int argc, char** argv)
         {
             const auto actions = makeActions (next, actionCount);
             const std::string what = "seed " + std::to_string (next);
-            noteRunning (what, actions);
-            const auto outcome = run (actions);
-            ++sessions;
-            actionsRun += outcome.actionsRun;
+            const auto outcome = runCounted (what, actions);
             if (outcome.fault)
             {
-                faulty = true;
-                ++faults;
                 const auto kind = faultKind (*outcome.fault);
                 if (! keepGoing)
                 {
