@@ -137,7 +137,12 @@ bool MsgProcessingCenter::sendToDevice (const SysexMessage& message)
         if (kind == proto::parameterKind || (kind >= 1 && kind <= sceneCount))
             parseAndApply (message.data(), (std::size_t) message.size, held, heldScratch, heldScratchScene);
         else if (kind == proto::storeCommand)
+        {
             heldAtStoreCommand = held;
+            const auto& t = transfer.state();
+            if (t.fullSave && t.fullSaveStep == 1)
+                fullSaveParameters = held;
+        }
         else if (kind >= proto::sceneStoreBase && kind < proto::sceneStoreBase + sceneCount)
             for (const auto& range : sceneStoreRanges (kind - proto::sceneStoreBase))
                 std::copy_n (held.begin() + range.offset, range.count, heldAtSceneStore.begin() + range.offset);
@@ -283,7 +288,10 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             dropPendingSceneSelection();
             fullSaveImage = ConfigImage();
             fullSaveParameters = held;
-            transfer.startFullSave (p1);
+            // The save stores the parameters the controller holds; where those may not be the
+            // image's (a write cut short, a controller that stopped answering), they go out first.
+            fullSaveSendsParameters = heldInDoubt || ! sameParameters (held, ConfigImage());
+            transfer.startFullSave (p1, fullSaveSendsParameters);
             return;
 
         case request::padBank:
@@ -543,6 +551,8 @@ void MsgProcessingCenter::watchAcknowledgements()
         return;
     // A controller that stopped acknowledging would otherwise leave the transfer waiting for ever.
     silentTicks = 0;
+    // Whether it took the message it did not acknowledge is not known.
+    heldInDoubt = true;
     postEvent (event::timeOut);
     abandonWaitingTransfers();
 }
@@ -561,6 +571,7 @@ void MsgProcessingCenter::commitDump()
     held = ConfigImage();
     heldAtStoreCommand = held;
     heldAtSceneStore = held;
+    heldInDoubt = false;
     postEvent (event::loading, 100);
     postEvent (event::connection, 1);
     padReportsEnabled = 1;
@@ -704,12 +715,16 @@ void MsgProcessingCenter::fullSaveFinished (int saveArgument)
     // Every store of the save has been acknowledged: what was written is what the controller keeps.
     // Where the controller stands (its current scene, the banks, the pages' state) stays.
     std::copy (fullSaveImage.begin(), fullSaveImage.begin() + currentSceneOffset, SyncedImage().begin());
-    // Each scene went out from the image as it was then and was stored as it went.
+    // The parameters are stored by the save's store command: what the controller held of them
+    // then, which a page's sequence still going out may not have reached.
+    commitParameters (fullSaveParameters, ConfigImage());
+    // Each scene went out from the image as it was then and was stored as it went; the scene
+    // stores come later and store the pedal again.
     for (int scene = 0; scene < sceneCount; ++scene)
         commitScene (heldAtSceneStore, ConfigImage(), scene);
-    // The parameters are not written by the save: its first message stored what the controller
-    // held of them then, which a page's sequence still going out may not have reached.
-    commitParameters (fullSaveParameters, ConfigImage());
+    // Scenes, curves and parameters have all gone out again and been acknowledged.
+    if (fullSaveSendsParameters)
+        heldInDoubt = false;
     postEvent (event::transferFinished, saveArgument, 0, 0);
 }
 
@@ -761,6 +776,16 @@ void MsgProcessingCenter::commitStored (const ImageBytes& stored, const ImageByt
 void MsgProcessingCenter::commitParameters (const ImageBytes& stored, const ImageBytes& edited)
 {
     commitStored (stored, edited, { ByteRange { 8, 268 }, ByteRange { repeatFieldsOffset, 8 }, ByteRange { pedalOffset, padRecordSize } });
+}
+
+bool MsgProcessingCenter::sameParameters (const ImageBytes& a, const ImageBytes& b)
+{
+    const auto mask = carriedBits (a, b);
+    for (const auto& range : { ByteRange { 8, 268 }, ByteRange { repeatFieldsOffset, 8 } })
+        for (int o = range.offset; o < range.offset + range.count; ++o)
+            if (((a[(std::size_t) o] ^ b[(std::size_t) o]) & mask[(std::size_t) o]) != 0)
+                return false;
+    return true;
 }
 
 void MsgProcessingCenter::commitScene (const ImageBytes& stored, const ImageBytes& edited, int scene)

@@ -166,6 +166,8 @@ private:
     static void commitStored (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, std::initializer_list<vemo::ByteRange> ranges);
     static void commitParameters (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited);
     static void commitScene (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, int scene);
+    // The global and repeat parameters agree in the bits the wire carries.
+    static bool sameParameters (const vemo::ImageBytes& a, const vemo::ImageBytes& b);
     bool wholeWriteRunning() const;
     void replayDeferredSceneRequests();
 
@@ -209,8 +211,12 @@ private:
     vemo::ImageBytes heldAtSceneStore {};
     vemo::ImageBytes heldScratch {};
     vemo::CurrentSceneBuffer heldScratchScene {};
-    // What the full save's first message, its store command, stores of the parameters.
+    // After a time-out: the controller may not hold what was sent to it.
+    bool heldInDoubt = false;
+    // What the full save's store command stores of the parameters, and whether the save sent
+    // them first.
     vemo::ImageBytes fullSaveParameters {};
+    bool fullSaveSendsParameters = false;
     struct SceneRequest
     {
         int scene, sync, save;

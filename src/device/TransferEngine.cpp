@@ -245,7 +245,17 @@ void TransferEngine::repeatStep()
 void TransferEngine::fullSaveStep()
 {
     const int step = s.fullSaveStep;
-    if (step == 1)
+    if (step == 1 && s.fullSaveParameters == 1)
+    {
+        if (parameterStep (s.fullSaveParameterStep, lastGlobalStep, globalStepSubCommand))
+            s.fullSaveParameters = 2;
+    }
+    else if (step == 1 && s.fullSaveParameters == 2)
+    {
+        if (parameterStep (s.fullSaveParameterStep, lastRepeatStep, repeatStepSubCommand))
+            s.fullSaveParameters = 0;
+    }
+    else if (step == 1)
     {
         sendStoreCommand();
         s.fullSaveStep = fullSaveScenesStep;
@@ -347,13 +357,15 @@ void TransferEngine::storeGlobalParameters() { storeWhenSent (s.globalStep != 0 
 
 void TransferEngine::storeRepeatParameters() { storeWhenSent (s.repeatStep != 0 || s.repeatChain || s.repeatAgain, s.storeAfterRepeat, storesRepeat); }
 
-void TransferEngine::startFullSave (int saveArgument)
+void TransferEngine::startFullSave (int saveArgument, bool parametersFirst)
 {
     s.scene = 0;
     s.control = 0;
     s.curve = 0;
     s.fullSave = true;
     s.fullSaveStep = 1;
+    s.fullSaveParameters = parametersFirst ? 1 : 0;
+    s.fullSaveParameterStep = 0;
     s.saveArgument = saveArgument;
     fullSaveStep();
 }
@@ -370,6 +382,7 @@ void TransferEngine::startAllScenes()
     // sending its curve part for ever.
     s.fullSave = false;
     s.fullSaveStep = 0;
+    s.fullSaveParameters = 0;
     s.curve = 0;
     sceneStep();
 }

@@ -76,6 +76,9 @@ public:
 
         int fullSaveStep = 0; // 1..56 while a full save runs
         bool fullSave = false;
+        // Before its store command: 1 while the global parameters go out, 2 the repeat ones.
+        int fullSaveParameters = 0;
+        int fullSaveParameterStep = 0;
         int saveArgument = 0;
 
         // The last message of a transfer went out: its acknowledgement is awaited. A message that
@@ -106,7 +109,9 @@ public:
     // its last message to be acknowledged.
     void storeGlobalParameters();
     void storeRepeatParameters();
-    void startFullSave (int saveArgument);
+    // With parametersFirst the global and repeat parameters go out before the store command:
+    // the controller may not hold the image's.
+    void startFullSave (int saveArgument, bool parametersFirst = false);
     void startAllScenes();
 
     // A transfer would advance on the next acknowledgement and its last message went out: the

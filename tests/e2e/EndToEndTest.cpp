@@ -207,31 +207,69 @@ TEST_F (EndToEnd, UnpluggingDuringAFullSave)
 
 TEST_F (EndToEnd, FullSaveSendsEveryMessageAndStoresEverything)
 {
-    ASSERT_TRUE (rig.connect());
-    ConfigImage() = randomWireImage (11);
-    const auto first = rig.ports.sentCount();
-    rig.events.clear();
-    rig.request (66, 0);
-
-    const auto sent = rig.ports.sentSince (first);
-    ASSERT_EQ (sent.size(), (std::size_t) fullSaveMessages);
-    EXPECT_EQ (sent.front(), hex ("F0 00 20 54 30 31 F7"));
-    for (int s = 0; s < 48; ++s)
+    // The save stores the parameters the controller holds. Where those are the image's it sends
+    // none; where they may not be (never sent, or a controller that stopped answering while they
+    // went out), the global and then the repeat sequence go out before its store command.
+    enum class Held
     {
-        const auto& firstRecord = sent[1 + 70 * (std::size_t) s];
-        EXPECT_EQ (firstRecord[5], s + 1);
-        EXPECT_EQ (firstRecord[6], 1);
-        EXPECT_EQ (sent[1 + 70 * (std::size_t) s + 68][6], 0x70);
-        EXPECT_EQ (sent[1 + 70 * (std::size_t) s + 69], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x32 + s), 0xF7 }));
-    }
-    for (int k = 0; k < 4; ++k)
-        EXPECT_EQ (sent[1 + 48 * 70 + 32 + (std::size_t) k], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x68 + k), 0xF7 }));
-    EXPECT_EQ (sent.back()[6], 8);
-    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 0 } }));
+        asShown,
+        notSent,
+        afterATimeOut
+    };
+    for (const auto held : { Held::asShown, Held::notSent, Held::afterATimeOut })
+    {
+        SCOPED_TRACE ("situation " + std::to_string ((int) held));
+        ASSERT_TRUE (rig.connect());
+        ConfigImage() = randomWireImage (11 + (std::uint32_t) held);
+        if (held != Held::notSent)
+        {
+            rig.request (43);
+            rig.request (45);
+            ASSERT_FALSE (rig.link->transfers().transferPending());
+        }
+        if (held == Held::afterATimeOut)
+        {
+            // A scene going out when the controller stops answering: nothing is known of it.
+            rig.controller().setSilent (true);
+            rig.request (41, 3);
+            rig.tick (MsgProcessingCenter::acknowledgeTimeoutTicks + 1);
+            ASSERT_EQ (rig.events.count (89), 1);
+            rig.controller().setSilent (false);
+        }
+        const bool parametersFirst = held != Held::asShown;
+        const std::size_t parameterMessages = parametersFirst ? 76 + 8 : 0;
 
-    // Scenes and curves are stored as written.
-    const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
-    EXPECT_EQ (firstDifference (stored, ConfigImage(), curvesOffset, pedalTypeOffset + 1), -1);
+        const auto first = rig.ports.sentCount();
+        rig.events.clear();
+        rig.request (66, 0);
+
+        const auto sent = rig.ports.sentSince (first);
+        ASSERT_EQ (sent.size(), parameterMessages + (std::size_t) fullSaveMessages);
+        for (std::size_t i = 0; i < parameterMessages; ++i)
+            EXPECT_EQ (sent[i][5], 0) << "message " << i; // parameter messages
+        const auto* save = sent.data() + parameterMessages;
+        EXPECT_EQ (save[0], hex ("F0 00 20 54 30 31 F7"));
+        for (int s = 0; s < 48; ++s)
+        {
+            const auto& firstRecord = save[1 + 70 * (std::size_t) s];
+            EXPECT_EQ (firstRecord[5], s + 1);
+            EXPECT_EQ (firstRecord[6], 1);
+            EXPECT_EQ (save[1 + 70 * (std::size_t) s + 68][6], 0x70);
+            EXPECT_EQ (save[1 + 70 * (std::size_t) s + 69], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x32 + s), 0xF7 }));
+        }
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ (save[1 + 48 * 70 + 32 + (std::size_t) k], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x68 + k), 0xF7 }));
+        EXPECT_EQ (sent.back()[6], 8);
+        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 0 } }));
+
+        // Everything the wire carries is stored as shown, and the editor knows it.
+        const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
+        EXPECT_EQ (firstDifference (stored, ConfigImage(), wireFrom, wireTo), -1);
+        EXPECT_EQ (firstDifference (SyncedImage(), ConfigImage(), wireFrom, wireTo), -1);
+        rig.controller().pullOut();
+        rig.tick (60);
+        rig.controller().plugIn();
+    }
 }
 
 TEST_F (EndToEnd, AllScenesWriteEndsWithItsClosingPhase)
