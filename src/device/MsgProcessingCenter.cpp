@@ -395,6 +395,8 @@ void MsgProcessingCenter::handleDeviceMessage (const std::uint8_t* data, std::si
     {
         case ReceivedKind::parameter:
             commandTimeout = 0;
+            if (r.subCommand == sceneSelectSubCommand && r.applied && ! established)
+                dumpScene = ConfigImage()[currentSceneOffset];
             if (r.subCommand == proto::currentSceneSubCommand && r.applied)
                 postEvent (event::currentSceneChanged);
             return;
@@ -583,7 +585,9 @@ void MsgProcessingCenter::commitDump()
 
 void MsgProcessingCenter::applyCurrentScene()
 {
-    const int scene = ConfigImage()[currentSceneOffset];
+    // The records belong to the scene the dump reported as current; one picked on the controller
+    // while the dump came in is current now, but its edits are not in them.
+    const int scene = dumpScene >= 0 ? dumpScene : ConfigImage()[currentSceneOffset];
     if (scene >= sceneCount)
         return;
     // Replays the current-scene records onto the image rather than copying the buffer whole: a
@@ -663,6 +667,7 @@ void MsgProcessingCenter::decideAfterScan()
         connectTimeout = connectTicksAfterDumpRequest;
         postEvent (event::loading, 1, 1);
         transfer.resetGlobalParameters();
+        dumpScene = -1;
         sendToDevice (buildCommand (proto::dumpKind));
         handshakeSent = true;
     }

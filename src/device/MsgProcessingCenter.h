@@ -211,6 +211,8 @@ private:
     vemo::ImageBytes heldAtSceneStore {};
     vemo::ImageBytes heldScratch {};
     vemo::CurrentSceneBuffer heldScratchScene {};
+    // The current scene as the dump being read reported it, -1 until it does.
+    int dumpScene = -1;
     // After a time-out: the controller may not hold what was sent to it.
     bool heldInDoubt = false;
     // What the full save's store command stores of the parameters, and whether the save sent

@@ -183,6 +183,25 @@ TEST_F (Supervisor, ReadingAgainShowsNoEditsThatWereNotMade)
     EXPECT_EQ (ConfigImage()[scenesOffset + sceneSize + 1], 0x21);
 }
 
+TEST_F (Supervisor, AScenePickedOnTheControllerDuringTheReadKeepsTheEditsWhereTheyWere)
+{
+    plugIn();
+    ticks (1);
+    fromController (hex ("F0 00 20 54 30 00 08 03 F7"));    // current scene 2
+    fromController (hex ("F0 00 20 54 30 03 43 01 05 F7")); // stored scene 2, control 66
+    fromController (hex ("F0 00 20 54 30 11 43 01 06 F7")); // stored scene 16, control 66
+    fromController (hex ("F0 00 20 54 30 00 71 11 F7"));    // scene 16 picked on the controller
+    fromController (hex ("F0 00 20 54 30 62 43 01 09 F7")); // the unsaved edit of scene 2
+    fromController (endOfDump);
+    ticks (5);
+    ASSERT_TRUE (link->isConnectionEstablished());
+
+    EXPECT_EQ (ConfigImage()[currentSceneOffset], 16);
+    EXPECT_EQ (ConfigImage()[1308 + 2], 9) << "the edit belongs to the scene it was made in";
+    EXPECT_EQ (ConfigImage()[1308 + 16], 6) << "the scene picked shows what the controller stored of it";
+    EXPECT_EQ (SyncedImage()[1308 + 16], 6);
+}
+
 TEST_F (Supervisor, TimeOutsWhileConnecting)
 {
     struct Case
