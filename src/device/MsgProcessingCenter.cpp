@@ -283,6 +283,10 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::fullSave:
+            // Without a read controller there is nothing to save to; a save left waiting would
+            // run on whichever controller is plugged in next.
+            if (! established)
+                return;
             // The save ends by selecting the editor's current scene; a selection pending from an
             // earlier scene store must not follow it.
             dropPendingSceneSelection();

@@ -47,6 +47,7 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
       showThruLostDialog ([this] { showThruLostBox(); }),
       deviceLink (this, ports.midi, ports.usb, desktopHooks (*this))
 {
+    devicePage.controllerConnected = [this] { return deviceLink.isConnectionEstablished(); };
     // The device page lists the outputs in the order the device link opens them by.
     devicePage.outputNames = [&midi = ports.midi] {
         juce::StringArray names;

@@ -121,12 +121,13 @@ TEST_F (LoneFrameTest, CodesNotInTheTableAreIgnored)
 
 TEST_F (LoneFrameTest, RequestsArriveAtTheDeviceLinkItself)
 {
-    frame->postMessage (new CCustomMessage (65, 0, 0, 0));
+    // The last page has reloaded a loaded file: the link starts writing every scene.
+    frame->postMessage (new CCustomMessage (37, 0, 0, 0));
     drain();
 
     const auto& state = frame->getDeviceLink().transfers().state();
-    EXPECT_TRUE (state.fullSave);
-    EXPECT_EQ (state.saveArgument, 0);
+    EXPECT_TRUE (state.allScenes);
+    EXPECT_EQ (state.scene, 0);
 }
 } // namespace
 } // namespace vemo::frametest

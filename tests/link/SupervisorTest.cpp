@@ -202,6 +202,40 @@ TEST_F (Supervisor, AScenePickedOnTheControllerDuringTheReadKeepsTheEditsWhereTh
     EXPECT_EQ (SyncedImage()[1308 + 16], 6);
 }
 
+TEST_F (Supervisor, AFullSaveAskedForWithoutAControllerNeverRuns)
+{
+    for (const bool unplugged : { true, false })
+    {
+        SCOPED_TRACE (unplugged ? "nothing plugged in" : "plugged in, still being read");
+        if (! unplugged)
+        {
+            plugIn();
+            ticks (1);
+            ASSERT_EQ (lastSent(), dumpRequest);
+        }
+        link->handleRequest (66, 1, 0, 0);
+        EXPECT_FALSE (link->transfers().transferPending());
+
+        // The controller read afterwards is not written to by the old request.
+        if (unplugged)
+        {
+            plugIn();
+            ticks (1);
+        }
+        fromController (endOfDump);
+        ticks (5);
+        ASSERT_TRUE (link->isConnectionEstablished());
+        fromController (acknowledgement); // the edit mode's
+        acknowledgeWhileWaiting();
+        for (const auto& m : sent())
+            EXPECT_NE (m, hex ("F0 00 20 54 30 31 F7")) << "a store command went out";
+        EXPECT_FALSE (link->transfers().transferPending());
+        pullOut();
+        ticks (1);
+        midi.clearSent();
+    }
+}
+
 TEST_F (Supervisor, TimeOutsWhileConnecting)
 {
     struct Case

@@ -334,6 +334,12 @@ private:
             return;
         if (! unsaved.empty())
             throw Fault ("quit decision: asks nothing " + when + " while the stored memory differs at [" + everyedit::describe (unsaved) + "]");
+        // The question compares bytes, not what the wire carries: a record's bytes for another
+        // message type, set and then left behind by a change of type, ask though the controller
+        // holds everything. Only a difference the wire carries is a wrong question.
+        const auto carried = carriedDifferences (ConfigImage(), SyncedImage());
+        if (std::none_of (carried.begin(), carried.end(), [] (int o) { return o < comparedSize || o == pedalTypeOffset; }))
+            return;
         std::vector<int> apart;
         for (int o = 0; o < imageSize; ++o)
             if (ConfigImage()[(size_t) o] != SyncedImage()[(size_t) o] && (o < comparedSize || o == pedalTypeOffset))

@@ -26,6 +26,7 @@ const juce::String notCorrectText ("File is not correct.");
 const juce::String savingText ("Saving...Please wait.");
 const juce::String loadingFinishedText ("Loading Finished.");
 const juce::String saveFinishedText ("Save Finished.");
+const juce::String saveNotConnectedText ("Not saved: Vemo is not connected.");
 const juce::String thruBusyText ("Usb is busy,Please check it");
 const juce::String thruSelfText ("ERR:Vemo was already connected!");
 const juce::String thruConnectedText ("The connection is successful!");
@@ -394,6 +395,11 @@ void tab0::buttonClicked (juce::Button* button)
     }
     else if (button == &saveToVemoButton)
     {
+        if (controllerConnected && ! controllerConnected())
+        {
+            statusLabel.setText (saveNotConnectedText, juce::dontSendNotification);
+            return;
+        }
         postToMainComponent (65, 0, 0, 0);
         statusLabel.setText (savingText, juce::dontSendNotification);
         startJob (Job::save);

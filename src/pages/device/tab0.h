@@ -76,6 +76,8 @@ public:
     // Asks whether an existing file may be replaced by a save whose typed name got ".vemo" added
     // (the chooser only warned about the name as typed); by default a modal warning box.
     std::function<bool (const juce::File&)> askToReplace;
+    // Whether a controller has been read and can take a save; set by the page frame.
+    std::function<bool()> controllerConnected;
     // The computer's MIDI output names in the device link's order; set by the page frame.
     std::function<juce::StringArray()> outputNames;
     // The image "Have A New Update" offers: the one stored in the editor.

@@ -247,6 +247,23 @@ TEST_F (DevicePage, AWriteCutShortDoesNotDisableSaveToVemoForGood)
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
 }
 
+// With no controller read there is nothing to save to: the page says so and asks for nothing.
+TEST_F (DevicePage, SaveToVemoWithoutAControllerSaysItDidNotSave)
+{
+    page.configurationRead();
+    bool connected = false; // and then lost
+    page.controllerConnected = [&connected] { return connected; };
+    click (page.getSaveToVemoButton());
+    EXPECT_TRUE (target.take().empty());
+    EXPECT_EQ (page.getStatusLabel().getText(), "Not saved: Vemo is not connected.");
+    EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
+
+    connected = true;
+    click (page.getSaveToVemoButton());
+    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
+}
+
 TEST_F (DevicePage, ResetsOnlyAfterYes)
 {
     struct Case
