@@ -335,6 +335,9 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::allScenes:
+            // Lost while the pages took in a loaded file: no chain waits for the next controller.
+            if (! established)
+                return;
             dropPendingSceneSelection();
             transfer.startAllScenes();
             return;

@@ -156,6 +156,8 @@ void MainComponent::route (int code, int p1, int p2, int p3)
             // The connection changing ends a firmware question or update on the screen; losing
             // the controller in the middle of programming leaves the update unfinished.
             const bool updateCut = (firmwareUpdateRunning || updateUnfinished) && p1 == 0;
+            // The device page first: the connection decides its cover, not the tab change.
+            tabs.setCurrentTabIndex (deviceTab);
             endFirmwareDisplay();
             showConnectionState (p1);
             if (updateCut)
@@ -163,7 +165,6 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 showStatus (programFailedText);
                 updateUnfinished = true;
             }
-            tabs.setCurrentTabIndex (deviceTab);
             // A controller gone in the middle of the save asked for at quit ends that save.
             if (p1 == 0 && quitSaveRunning)
                 endQuitSave (0, 0);
@@ -222,10 +223,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
             }
             monitorShown = static_cast<std::uint8_t> (p1);
             resized();
-            if (tabs.getCurrentTabIndex() == helpTab)
-                setCoverVisible (0, false);
-            else if (! deviceLink.isConnectionEstablished())
-                setCoverVisible (0, true);
+            coverForCurrentTab();
             break;
 
         case 63: deliver (D::curvesPage, 64); break;
@@ -468,6 +466,22 @@ void MainComponent::cancelFirmwareUpdate()
     yesButton.setVisible (false);
     noButton.setVisible (false);
     resized();
+}
+
+void MainComponent::tabChanged()
+{
+    // Not every page reports itself when it paints: one chosen from the help page while no
+    // controller is read would stay undimmed and take edits that go nowhere.
+    coverForCurrentTab();
+    startTimer (1);
+}
+
+void MainComponent::coverForCurrentTab()
+{
+    if (tabs.getCurrentTabIndex() == helpTab)
+        setCoverVisible (0, false);
+    else if (! deviceLink.isConnectionEstablished())
+        setCoverVisible (0, true);
 }
 
 void MainComponent::timerCallback()

@@ -114,11 +114,15 @@ private:
         explicit FrameTabs (MainComponent& ownerIn)
             : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop),
               owner (ownerIn) {}
-        void currentTabChanged (int, const juce::String&) override { owner.startTimer (1); }
+        void currentTabChanged (int, const juce::String&) override { owner.tabChanged(); }
 
     private:
         MainComponent& owner;
     };
+
+    void tabChanged();
+    // The help page can be read without a controller; the other pages are dimmed until one is read.
+    void coverForCurrentTab();
 
     // The page names over the blank tabs, scaled with the tab bar; below the covers.
     class TabNames : public juce::Component

@@ -106,6 +106,11 @@ TEST_F (Display, TheLinksResetAndThePagesShowingMoveTheCovers)
     frame->getTabs().setCurrentTabIndex (MainComponent::repeatTab);
     frame->route (61, 1, 0, 0);
     EXPECT_TRUE (coverShown (0));
+    // The assignment page does not report itself when it paints: the choice of tab dims it.
+    frame->getTabs().setCurrentTabIndex (MainComponent::helpTab);
+    frame->route (61, 1, 0, 0);
+    frame->getTabs().setCurrentTabIndex (MainComponent::assignmentTab);
+    EXPECT_TRUE (coverShown (0)) << "a page chosen from the help page while no controller is read";
 
     frame->route (105, 0, 0, 0);
     EXPECT_FALSE (coverShown (0));

@@ -121,13 +121,12 @@ TEST_F (LoneFrameTest, CodesNotInTheTableAreIgnored)
 
 TEST_F (LoneFrameTest, RequestsArriveAtTheDeviceLinkItself)
 {
-    // The last page has reloaded a loaded file: the link starts writing every scene.
-    frame->postMessage (new CCustomMessage (37, 0, 0, 0));
+    // MIDI Thru switched on from the device page: the link keeps the choice, port or not.
+    ASSERT_FALSE (frame->getDeviceLink().ports().thruEnabled);
+    frame->postMessage (new CCustomMessage (82, 1, 0, 0));
     drain();
 
-    const auto& state = frame->getDeviceLink().transfers().state();
-    EXPECT_TRUE (state.allScenes);
-    EXPECT_EQ (state.scene, 0);
+    EXPECT_TRUE (frame->getDeviceLink().ports().thruEnabled);
 }
 } // namespace
 } // namespace vemo::frametest

@@ -202,37 +202,43 @@ TEST_F (Supervisor, AScenePickedOnTheControllerDuringTheReadKeepsTheEditsWhereTh
     EXPECT_EQ (SyncedImage()[1308 + 16], 6);
 }
 
-TEST_F (Supervisor, AFullSaveAskedForWithoutAControllerNeverRuns)
+// A full save, or the write of a loaded file whose last page took it in after the controller
+// went: neither waits for the next controller.
+TEST_F (Supervisor, AWholeWriteAskedForWithoutAControllerNeverRuns)
 {
-    for (const bool unplugged : { true, false })
+    for (const int request : { 66, 97 })
     {
-        SCOPED_TRACE (unplugged ? "nothing plugged in" : "plugged in, still being read");
-        if (! unplugged)
+        SCOPED_TRACE ("request " + std::to_string (request));
+        for (const bool unplugged : { true, false })
         {
-            plugIn();
-            ticks (1);
-            ASSERT_EQ (lastSent(), dumpRequest);
-        }
-        link->handleRequest (66, 1, 0, 0);
-        EXPECT_FALSE (link->transfers().transferPending());
+            SCOPED_TRACE (unplugged ? "nothing plugged in" : "plugged in, still being read");
+            if (! unplugged)
+            {
+                plugIn();
+                ticks (1);
+                ASSERT_EQ (lastSent(), dumpRequest);
+            }
+            link->handleRequest (request, 1, 0, 0);
+            EXPECT_FALSE (link->transfers().transferPending());
 
-        // The controller read afterwards is not written to by the old request.
-        if (unplugged)
-        {
-            plugIn();
+            // The controller read afterwards is not written to by the old request.
+            if (unplugged)
+            {
+                plugIn();
+                ticks (1);
+            }
+            fromController (endOfDump);
+            ticks (5);
+            ASSERT_TRUE (link->isConnectionEstablished());
+            fromController (acknowledgement); // the edit mode's
+            acknowledgeWhileWaiting();
+            for (const auto& m : sent())
+                EXPECT_FALSE (m.size() > 6 && m[4] == 0x30 && (m[5] == 0x31 || (m[5] >= 1 && m[5] <= 48))) << "a store or a scene went out";
+            EXPECT_FALSE (link->transfers().transferPending());
+            pullOut();
             ticks (1);
+            midi.clearSent();
         }
-        fromController (endOfDump);
-        ticks (5);
-        ASSERT_TRUE (link->isConnectionEstablished());
-        fromController (acknowledgement); // the edit mode's
-        acknowledgeWhileWaiting();
-        for (const auto& m : sent())
-            EXPECT_NE (m, hex ("F0 00 20 54 30 31 F7")) << "a store command went out";
-        EXPECT_FALSE (link->transfers().transferPending());
-        pullOut();
-        ticks (1);
-        midi.clearSent();
     }
 }
 
