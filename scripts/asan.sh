@@ -5,29 +5,15 @@
 # script. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+source scripts/sanitizer/asan-build.sh
+asan_build
 
-out=${ASAN_BUILD_DIR:-build-asan}
-jobs=${ASAN_JOBS:-$(nproc)}
-# -O1 keeps the build and the run quick enough; frame pointers give whole stacks in reports.
-flags="-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-args=()
-# The guide is made from screenshots of a running editor; the normal build's copy serves here.
-guide=${VEMO_BUILD_DIR:-build}/bin/help.pdf
-[ -f "$guide" ] && args+=(-DVEMO_USER_GUIDE_PDF="$(realpath "$guide")")
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=None -DVEMO_BUILD_TESTS=ON \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  "${args[@]}" >/dev/null
-cmake --build "$out" -j "$jobs"
-
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-# help.guide checks the guide document and its screenshots, which this build copies instead of
-# making; no code of ours runs in it.
-cd "$out"
+# Left out: help.guide checks the guide document and its screenshots, which this build copies
+# instead of making; windows.wine_run checks a shell wrapper; soak.short is the start of the
+# longer run of scripts/soak.sh. No code of ours runs only in them.
+excluded='^(help\.guide|windows\.wine_run|soak\.short)$'
+cd "$asan_out"
 if [ -z "${DISPLAY:-}" ]; then
-  exec "$root/scripts/with-display.sh" ctest --output-on-failure --parallel "$jobs" -E '^help\.guide$' "$@"
+  exec "$asan_root/scripts/with-display.sh" ctest --output-on-failure --parallel "$asan_jobs" -E "$excluded" "$@"
 fi
-exec ctest --output-on-failure --parallel "$jobs" -E '^help\.guide$' "$@"
+exec ctest --output-on-failure --parallel "$asan_jobs" -E "$excluded" "$@"

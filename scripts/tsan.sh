@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 
 out=${TSAN_BUILD_DIR:-build-tsan}
 jobs=${TSAN_JOBS:-2}
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEMO_BUILD_TESTS=ON \
-  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
+# -O1 builds faster than the normal build's -O2 and is what the sanitizer is made for.
+flags="-O1 -g1 -fsanitize=thread"
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=None -DVEMO_BUILD_TESTS=ON \
+  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
 cmake --build "$out" --target e2e_threaded_tests -j "$jobs"
 
