@@ -72,7 +72,10 @@ void TransferEngine::acknowledge (int byte6, int byte7)
     if (s.fullSaveStep != 0)
     {
         fullSaveStep();
-        return;
+        // The save's last step sends nothing: a sequence that waited behind it goes on now, or
+        // no acknowledgement would ever come for it.
+        if (s.fullSaveStep != 0 || s.messageOut)
+            return;
     }
     if (s.curveStoreState == 2)
     {

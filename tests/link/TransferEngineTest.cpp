@@ -419,6 +419,38 @@ TEST_F (Transfers, DispatchOrderPrefersPendingStoreThenFullSave)
     EXPECT_EQ (link.sent.back()[5], 3); // then the full save goes on (scene 2 was its scene)
 }
 
+// A page's sequence started while a full save runs waits behind it; when one of the two
+// acknowledgements in flight was lost, the save's end is the last one to come, and the sequence
+// must go on from there.
+TEST_F (Transfers, ASequenceWaitingBehindAFullSaveGoesOnWhenTheSaveEnds)
+{
+    for (const bool repeat : { true, false })
+    {
+        SCOPED_TRACE (repeat ? "repeat parameters" : "global parameters");
+        engine.startFullSave (0);
+        if (repeat)
+            engine.stepRepeatParameters();
+        else
+            engine.stepGlobalParameters();
+        // One message in flight from here on: every acknowledgement advances the save first.
+        int acknowledgements = 0;
+        while (engine.state().fullSaveStep != 0 && acknowledgements < 5000)
+        {
+            acknowledgeLast();
+            ++acknowledgements;
+        }
+        ASSERT_EQ (link.fullSavesFinished.size(), 1u);
+        EXPECT_TRUE (engine.waitingForAcknowledgement()) << "the waiting sequence sent nothing";
+        while (engine.transferPending() && acknowledgements < 10000)
+        {
+            acknowledgeLast();
+            ++acknowledgements;
+        }
+        EXPECT_FALSE (engine.transferPending());
+        link.fullSavesFinished.clear();
+    }
+}
+
 TEST_F (Transfers, WithoutConnectionATransferIsAbandoned)
 {
     engine.startSingleScene (0);

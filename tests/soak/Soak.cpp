@@ -144,7 +144,7 @@ public:
         busyUpdateSteps = updating ? busyUpdateSteps + 1 : 0;
         busyTransferSteps = link.transfers().transferPending() ? busyTransferSteps + 1 : 0;
         if (busyTransferSteps > transferWatchdogSteps)
-            throw Fault ("a transfer outlived its watchdog: still pending after " + std::to_string (busyTransferSteps) + " steps");
+            throw Fault ("a transfer outlived its watchdog: still pending after " + std::to_string (busyTransferSteps) + " steps; " + trace());
         if (busyUpdateSteps > updateWatchdogSteps)
             throw Fault ("a firmware update outlived its watchdog: still running after " + std::to_string (busyUpdateSteps) + " steps");
     }
@@ -226,6 +226,10 @@ public:
           << (frame->getCover (0).isVisible() ? ", dimmed" : "") << (linkAtRest() ? "" : ", link busy") << ", status \""
           << (frame->getStatusLabel().isVisible() ? statusText() : "") << "\", device page \"" << device().getStatusLabel().getText()
           << "\" mode \"" << device().getModeLabel().getText() << "\"";
+        const auto& t = link.transfers().state();
+        s << ", transfer: full save " << t.fullSaveStep << "/" << t.fullSaveParameters << ", scene " << t.scene << " control " << t.control
+          << ", curve " << t.curve << " part " << t.curvePart << ", global " << t.globalStep << ", repeat " << t.repeatStep
+          << (t.messageOut ? ", waiting" : ", not waiting") << ", ticks without reply " << link.ticksWithoutAcknowledgement();
         const auto got = rig.controller().received();
         s << ", controller received " << got.size();
         if (! got.empty())
