@@ -1,7 +1,7 @@
 // libFuzzer target for the configuration file reader and what reads its result: show and diff.
 // Each input is written to a file and loaded over a known image. Build and run with
 // scripts/fuzz-config.sh (clang, address and undefined-behaviour sanitizers, juce_core only).
-#include "ConfigFields.h"
+#include "model/ConfigFields.h"
 #include "ConfigReport.h"
 #include "model/CarriedBytes.h"
 #include "model/ConfigFile.h"

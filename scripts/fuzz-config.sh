@@ -37,8 +37,8 @@ core_done=$(date +%s)
 # checked by the sanitizers, which keeps each input cheap.
 flags=(-std=c++17 -g -O1 -Isrc -Itools -isystem "$juce" "${defines[@]}" -fno-sanitize-recover=all)
 guided=(fuzz/ConfigFileFuzzer.cpp src/model/ConfigFile.cpp)
-checked=(tools/ConfigFields.cpp tools/ConfigReport.cpp)
-for m in ConfigImage CarriedBytes SceneRecords EditHistory MidiNames InfoTexts PadResponse GlobalFieldText; do
+checked=(tools/ConfigReport.cpp)
+for m in ConfigImage CarriedBytes ConfigFields SceneRecords EditHistory MidiNames InfoTexts PadResponse GlobalFieldText; do
   checked+=("src/model/$m.cpp")
 done
 compile() { # source, sanitizers

@@ -49,15 +49,6 @@ juce::String indentLines (const juce::String& text, const juce::String& indent)
 }
 } // namespace
 
-juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumber)
-{
-    juce::StringArray lines;
-    lines.addLines (infoText);
-    lines.removeEmptyStrings();
-    if (endsWithNumber && ! lines.isEmpty())
-        lines.remove (lines.size() - 1);
-    return lines.joinIntoString ("  ");
-}
 
 juce::String showText (const ImageBytes& image, const juce::String& title)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigFields.h"
+#include "model/ConfigFields.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +23,4 @@ juce::String diffSummary (const std::vector<FieldChange>& changes, bool all);
 // {"equal": nothing shown differs, "differences": [{..., "used": ...}], "leftOut": N}
 juce::var diffJson (const std::vector<FieldChange>& changes, bool all = false);
 
-// An info text on one line: its non-empty lines joined by two blanks, without the control's own
-// number that a pad's or an encoder's text ends with.
-juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumber);
 } // namespace vemo::cli

@@ -7,7 +7,7 @@
 #include "device/PortManager.h"
 #include "device/SystemMidiPorts.h"
 #include "device/UsbPresence.h"
-#include "ConfigFields.h"
+#include "model/ConfigFields.h"
 #include "model/CarriedBytes.h"
 #include "model/ConfigFile.h"
 #include "model/MidiNames.h"

@@ -1,6 +1,5 @@
-#include "ConfigFields.h"
+#include "model/ConfigFields.h"
 
-#include "ConfigReport.h"
 #include "model/CarriedBytes.h"
 #include "model/GlobalFieldText.h"
 #include "model/InfoTexts.h"
@@ -10,7 +9,7 @@
 
 #include <cstdlib>
 
-namespace vemo::cli
+namespace vemo
 {
 namespace
 {
@@ -372,4 +371,14 @@ std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b
     }
     return changes;
 }
-} // namespace vemo::cli
+
+juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumber)
+{
+    juce::StringArray lines;
+    lines.addLines (infoText);
+    lines.removeEmptyStrings();
+    if (endsWithNumber && ! lines.isEmpty())
+        lines.remove (lines.size() - 1);
+    return lines.joinIntoString ("  ");
+}
+} // namespace vemo

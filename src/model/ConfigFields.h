@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace vemo::cli
+namespace vemo
 {
 // One value of a configuration, named the way the editor names it: where it lives ("Scene 3,
 // Pad 5", "Pedal", "Pad Threshold, Pad3", or empty for a global setting), the field ("Note",
@@ -70,4 +70,8 @@ juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int c
 
 // The names of the four pad-response tables and of their 16 pads ("Pad1").
 juce::String padResponsePadName (int pad);
-} // namespace vemo::cli
+
+// An info text on one line: its non-empty lines joined by two blanks, without the control's own
+// number that a pad's or an encoder's text ends with.
+juce::String infoTextOnOneLine (const juce::String& infoText, bool endsWithNumber);
+} // namespace vemo
