@@ -49,7 +49,6 @@ juce::String indentLines (const juce::String& text, const juce::String& indent)
 }
 } // namespace
 
-
 juce::String showText (const ImageBytes& image, const juce::String& title)
 {
     const auto fields = describeFields (image);
