@@ -33,8 +33,8 @@ const CommandInfo commands[] = {
       "written once the read has completed; an existing file is replaced. On success one\n"
       "line on stdout tells what was read.\n"
       "\n"
-      "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-fault FAULT, --trace,\n"
-      "--timeout SECONDS (see vemo-cli --help).\n" },
+      "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-save-stored FILE,\n"
+      "--sim-fault FAULT, --trace, --timeout SECONDS (see vemo-cli --help).\n" },
     { Command::write, "write", 1,
       "Usage: vemo-cli [OPTIONS] write FILE.vemo\n"
       "\n"
@@ -45,15 +45,19 @@ const CommandInfo commands[] = {
       "configuration; it keeps it over a power cycle only once it is saved there. On success\n"
       "one line on stdout tells what was written.\n"
       "\n"
+      "--store then saves it on the Vemo as the device page's \"Save To Vemo\" does (all\n"
+      "scenes, the curves and the settings), so that it survives a power cycle.\n"
       "\n"
       "Then it reads the configuration back and compares every value the Vemo uses\n"
       "that a read can show: the settings, curves, pedal and the current scene (the\n"
-      "Vemo reports its other scenes as stored, and write does not store). If any\n"
-      "differs from what was written it exits with 8 and names the first differences\n"
-      "as diff does (written -> read back). --no-verify skips this.\n"
+      "Vemo reports its other scenes as stored, and write does not store), or with\n"
+      "--store every scene. If any differs from what was written it exits with 8 and\n"
+      "names the first differences as diff does (written -> read back). --no-verify\n"
+      "skips this.\n"
       "\n"
-      "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-fault FAULT, --trace,\n"
-      "--timeout SECONDS, --no-verify (see vemo-cli --help).\n" },
+      "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-save-stored FILE,\n"
+      "--sim-fault FAULT, --trace, --timeout SECONDS, --no-verify, --store (see vemo-cli\n"
+      "--help).\n" },
     { Command::show, "show", 1,
       "Usage: vemo-cli [--json] show FILE.vemo\n"
       "\n"
@@ -186,12 +190,13 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (! flag (o.help))
                 return fail ("option " + name + " takes no value");
         }
-        else if (name == "--version" || name == "--json" || name == "--simulate" || name == "--trace" || name == "--all")
+        else if (name == "--version" || name == "--json" || name == "--simulate" || name == "--trace" || name == "--all" || name == "--store")
         {
             bool& target = name == "--version" ? o.version
                 : name == "--json"             ? o.json
                 : name == "--simulate"         ? o.simulate
                 : name == "--trace"            ? o.trace
+                : name == "--store"            ? o.store
                                                : o.all;
             if (! flag (target))
                 return fail ("option " + name + " takes no value");
@@ -204,11 +209,12 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             o.verify = false;
             noVerifyGiven = true;
         }
-        else if (name == "--sim-state" || name == "--sim-save")
+        else if (name == "--sim-state" || name == "--sim-save" || name == "--sim-save-stored")
         {
             if (! takeValue (value))
                 return fail ("option " + name + " needs a file name");
-            (name == "--sim-state" ? o.simState : o.simSave) = value;
+            (name == "--sim-state" ? o.simState : name == "--sim-save" ? o.simSave
+                                                                       : o.simSaveStored) = value;
             simulateOnlyGiven = true;
         }
         else if (name == "--sim-fault")
@@ -271,10 +277,12 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
         return fail ("--all applies to diff only");
     if (noVerifyGiven && o.command != Command::write)
         return fail ("--no-verify applies to write only");
+    if (o.store && o.command != Command::write)
+        return fail ("--store applies to write only");
     if ((o.simulate || o.trace || simulateOnlyGiven) && ! isDeviceCommand (o.command))
         return fail ("--simulate, --sim-*, and --trace apply to ports, read and write only");
     if (simulateOnlyGiven && ! o.simulate)
-        return fail ("--sim-state, --sim-save and --sim-fault need --simulate");
+        return fail ("--sim-state, --sim-save, --sim-save-stored and --sim-fault need --simulate");
     return result;
 }
 
@@ -297,9 +305,11 @@ juce::String programHelp()
                                      "  --json               show, diff: print JSON instead of text\n"
                                      "  --all                diff: also what only the editor keeps, marked\n"
                                      "  --no-verify          write: do not read the configuration back to compare\n"
+                                     "  --store              write: then save it on the Vemo, so it survives a power cycle\n"
                                      "  --simulate           use the virtual controller instead of the hardware\n"
                                      "  --sim-state FILE     the virtual controller starts with this configuration\n"
                                      "  --sim-save FILE      at exit, save what the virtual controller now plays with\n"
+                                     "  --sim-save-stored FILE  at exit, save what it keeps through a power cycle\n"
                                      "  --sim-fault FAULT    the virtual controller misbehaves: unplugged, silent,\n"
                                      "                       drop-ack=N (loses its N-th acknowledgement) or\n"
                                      "                       vanish-after=N (is pulled out after sending N messages) or\n"

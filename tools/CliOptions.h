@@ -56,8 +56,10 @@ struct Options
     bool trace = false;
     bool all = false;   // diff: also the differences the controller does not use
     bool verify = true; // write: read back and compare afterwards (--no-verify turns it off)
+    bool store = false; // write: save on the controller after writing, as "Save To Vemo" does
     juce::String simState;
     juce::String simSave;
+    juce::String simSaveStored; // what the virtual controller keeps through a power cycle
     std::vector<SimulatedFault> faults;
     double timeoutSeconds = 60.0;
     Command helpTopic = Command::none; // "help COMMAND"

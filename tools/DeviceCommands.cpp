@@ -133,19 +133,32 @@ public:
         return exitOk;
     }
 
-    // --sim-save: what the virtual controller now plays with, written only when complete.
+    // --sim-save: what the virtual controller now plays with; --sim-save-stored: what it keeps
+    // through a power cycle. Each written only when complete.
     int saveSimulation (const Options& options, juce::String& error)
     {
-        if (rig == nullptr || options.simSave.isEmpty())
+        if (rig == nullptr)
             return exitOk;
         auto& controller = rig->controller();
         controller.waitUntilIdle (1000);
-        const auto target = fileFromArgument (options.simSave);
-        FileReport report;
-        if (saveConfigFile (target, settingsToImage (controller.settings (VirtualController::Memory::working)), &report) != FileOutcome::saved)
+        const struct
         {
-            error = "cannot write " + quoted (target) + " for --sim-save: " + report.reason;
-            return exitCannotWrite;
+            const juce::String& argument;
+            VirtualController::Memory memory;
+            const char* option;
+        } saves[] = { { options.simSave, VirtualController::Memory::working, "--sim-save" },
+                      { options.simSaveStored, VirtualController::Memory::stored, "--sim-save-stored" } };
+        for (const auto& save : saves)
+        {
+            if (save.argument.isEmpty())
+                continue;
+            const auto target = fileFromArgument (save.argument);
+            FileReport report;
+            if (saveConfigFile (target, settingsToImage (controller.settings (save.memory)), &report) != FileOutcome::saved)
+            {
+                error = "cannot write " + quoted (target) + " for " + save.option + ": " + report.reason;
+                return exitCannotWrite;
+            }
         }
         return exitOk;
     }
@@ -244,6 +257,7 @@ private:
         settling,
         writing,
         closing,
+        storing,   // --store: the full save, as the device page's "Save To Vemo"
         verifying, // reading back what the write left on the controller
     };
 
@@ -334,6 +348,8 @@ private:
             case linkevent::transferFinished:
                 if (p3 == 1 && (phase == Phase::writing || phase == Phase::closing))
                     writeEnded();
+                else if (p3 == 0 && phase == Phase::storing)
+                    storeEnded();
                 return;
 
             default:
@@ -373,6 +389,27 @@ private:
     {
         writeMessages = messagesDone();
         writeSeconds = now() - started;
+        if (options.store)
+        {
+            // Every scene, the curves and the settings, each store acknowledged, as the device
+            // page's "Save To Vemo" does.
+            phase = Phase::storing;
+            sentBase = environment.counters().sentCount();
+            link->handleRequest (linkrequest::fullSave);
+            return;
+        }
+        verifyOrSucceed();
+    }
+
+    void storeEnded()
+    {
+        storeMessages = messagesDone();
+        storeSeconds = now() - started - writeSeconds;
+        verifyOrSucceed();
+    }
+
+    void verifyOrSucceed()
+    {
         if (! options.verify)
         {
             succeed();
@@ -390,7 +427,8 @@ private:
     void readBack()
     {
         const auto& held = ConfigImage();
-        const auto confirmable = readBackBits (written, held);
+        // A read reports the stored scenes: once stored, every scene can be confirmed.
+        const auto confirmable = options.store ? carriedBits (written, held) : readBackBits (written, held);
         verifiedScene = held[currentSceneOffset];
         if (differencesUnder (confirmable, written, held).empty())
         {
@@ -414,7 +452,7 @@ private:
 
     int messagesDone() const
     {
-        if (phase == Phase::writing || phase == Phase::closing)
+        if (phase == Phase::writing || phase == Phase::closing || phase == Phase::storing)
             return environment.counters().sentCount() - sentBase;
         return environment.counters().receivedCount() - receivedBase;
     }
@@ -431,6 +469,8 @@ private:
                 return "after the read, before the write began";
             case Phase::verifying:
                 return "while reading back after the write, after " + juce::String (messagesDone()) + " of about " + juce::String (typicalDumpMessages) + " messages (" + percentOf (messagesDone(), typicalDumpMessages) + ")";
+            case Phase::storing:
+                return "while saving on the Vemo, at message " + juce::String (messagesDone()) + " of about " + juce::String (fullSaveMessages) + " (" + percentOf (messagesDone(), fullSaveMessages) + ")";
             case Phase::writing:
             case Phase::closing:
                 break;
@@ -477,6 +517,8 @@ private:
             text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages);
         else if (phase == Phase::closing)
             text = "writing " + percentOf (messagesDone(), allScenesChainMessages + closingPhaseMessages) + ", closing phase (about 6 s)";
+        else if (phase == Phase::storing)
+            text = "saving on the Vemo " + percentOf (messagesDone(), fullSaveMessages);
         else if (phase == Phase::verifying)
             text = "reading back " + percentOf (juce::jmin (messagesDone(), typicalDumpMessages - 1), typicalDumpMessages);
         if (text != shownProgress)
@@ -490,7 +532,17 @@ private:
         if (goal == Goal::read)
             message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, " + juce::String (now() - started, 1) + " s).";
         else
-            message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, " + juce::String (writeSeconds, 1) + " s)" + (options.verify ? "; read back in " + juce::String (now() - verifyStarted, 1) + " s: the settings, curves, pedal and current scene (" + sceneName (verifiedScene) + ") match. The Vemo reports its other scenes as stored, and write does not store." : ".");
+        {
+            message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, " + juce::String (writeSeconds, 1) + " s)";
+            if (options.store)
+                message << " and saved it there (" << storeMessages << " messages, " << juce::String (storeSeconds, 1) << " s)";
+            if (! options.verify)
+                message << ".";
+            else if (options.store)
+                message << "; read back in " << juce::String (now() - verifyStarted, 1) << " s: the settings, curves, pedal and all 48 scenes match.";
+            else
+                message << "; read back in " << juce::String (now() - verifyStarted, 1) << " s: the settings, curves, pedal and current scene (" << sceneName (verifiedScene) << ") match. The Vemo reports its other scenes as stored, and write does not store.";
+        }
         end (exitOk, message);
     }
 
@@ -529,6 +581,8 @@ private:
     double verifyStarted = 0.0;
     double writeSeconds = 0.0;
     int writeMessages = 0;
+    double storeSeconds = 0.0;
+    int storeMessages = 0;
     int verifiedScene = 0;
     int receivedBase = 0;
     int sentBase = 0;

@@ -33,6 +33,9 @@ int runWrite (const Options& options, std::ostream& out, ErrorStream& errors);
 // note-repeat parameters, then the closing phase (scene, pad bank, scene 1 again, encoder bank).
 constexpr int allScenesChainMessages = 48 * 69 + 32 + 76 + 8;
 constexpr int closingPhaseMessages = 1 + 1 + 69 + 1;
+// The messages of a save on the controller: the store command, 48 scenes of 69 records and a
+// scene store each, 32 curve parts, 4 curve stores and the current scene.
+constexpr int fullSaveMessages = 1 + 48 * 70 + 32 + 4 + 1;
 // About how many messages a complete configuration read brings (the dump of a controller).
 constexpr int typicalDumpMessages = 3455;
 } // namespace vemo::cli

@@ -259,6 +259,32 @@ TEST_F (CliEndToEnd, WriteLeavesTheVirtualControllerHoldingTheFile)
     EXPECT_EQ (bytesOf (file ("held.vemo")), bytesOf (file ("factory.vemo")));
 }
 
+// write keeps the file in what the controller plays with; --store also saves it there, all
+// scenes included, so that it survives a power cycle.
+TEST_F (CliEndToEnd, WriteStoreKeepsTheFileThroughAPowerCycle)
+{
+    auto usedDifferences = [] (const ImageBytes& a, const ImageBytes& b) {
+        juce::StringArray used;
+        for (const auto& change : compareImages (a, b))
+            if (change.used)
+                used.add (change.text);
+        return used;
+    };
+
+    auto plain = run ({ "--simulate", "--sim-save-stored", "stored.vemo", "write", "edited.vemo" });
+    ASSERT_EQ (plain.exitCode, exitOk) << plain.err;
+    EXPECT_FALSE (plain.out.contains ("saved it there"));
+    EXPECT_FALSE (usedDifferences (edited, imageOf (file ("stored.vemo"))).isEmpty()) << "write alone stores nothing";
+
+    auto stored = run ({ "--simulate", "--sim-save-stored", "stored.vemo", "--store", "write", "edited.vemo" });
+    ASSERT_EQ (stored.exitCode, exitOk) << stored.err;
+    EXPECT_TRUE (stored.out.contains ("and saved it there (" + juce::String (fullSaveMessages) + " messages")) << stored.out;
+    EXPECT_TRUE (stored.out.contains ("all 48 scenes match")) << stored.out;
+    EXPECT_EQ (usedDifferences (edited, imageOf (file ("stored.vemo"))).joinIntoString ("\n"), "");
+
+    EXPECT_TRUE (run ({ "--store", "read", "x.vemo" }).err.contains ("--store applies to write only"));
+}
+
 TEST_F (CliEndToEnd, AShortFileChangesOnlyItsOwnBytes)
 {
     // As in the editor: the file's bytes go over the configuration read from the controller.
