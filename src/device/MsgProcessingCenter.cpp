@@ -235,12 +235,14 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
 
         case request::bootLoaderUpdate:
             firmwareKind = p1;
+            commandAwaitsFirmware = true;
             sendToDevice (buildFirmwareCommand (fw::bootLoaderStart));
             commandTimeout = commandWaitTicks;
             return;
 
         case request::mainFirmwareUpdate:
             firmwareKind = p1;
+            commandAwaitsFirmware = true;
             if (! sendToDevice (buildFirmwareCommand (fw::enterBoot)))
                 return;
             // A boot loader that never answers ends in a time-out here too, not a frozen progress bar.
@@ -257,6 +259,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
 
         case request::factoryReset:
             padReportsEnabled = 0;
+            commandAwaitsFirmware = false;
             if (! sendToDevice (buildCommand (p1 == 0 ? proto::resetAllSettings : proto::resetUserCurves)))
                 return;
             portManager.forgetKnownPortNames();
@@ -401,7 +404,10 @@ void MsgProcessingCenter::handleDeviceMessage (const std::uint8_t* data, std::si
     switch (r.kind)
     {
         case ReceivedKind::parameter:
-            commandTimeout = 0;
+            // A controller speaking again ends the wait after a reset; a firmware command waits
+            // for the boot loader's answer, not for a scene picked on the controller meanwhile.
+            if (! commandAwaitsFirmware)
+                commandTimeout = 0;
             if (r.subCommand == sceneSelectSubCommand && r.applied && ! established)
                 dumpScene = ConfigImage()[currentSceneOffset];
             if (r.subCommand == proto::currentSceneSubCommand && r.applied)

@@ -185,6 +185,7 @@ private:
     bool connectTimeoutArmed = false;
     int connectTimeout = 0;
     int commandTimeout = 0;
+    bool commandAwaitsFirmware = false; // the command time-out guards a firmware command, not a reset
     int commitCountdown = 0;
     int closingCountdown = 0;
     int delayedCurveCountdown = 0;

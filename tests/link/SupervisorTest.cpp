@@ -440,6 +440,20 @@ TEST_F (Supervisor, FactoryResetWaitsForTheControllerToSpeak)
     EXPECT_EQ (events.count (89), 1);
 }
 
+// The boot loader's update asked of a controller that does not answer: a scene picked on it
+// meanwhile is no answer, and the update still ends in a time-out.
+TEST_F (Supervisor, AFirmwareCommandIsNotAnsweredByAScenePickedOnTheController)
+{
+    connect();
+    link->handleRequest (52, 1);
+    ASSERT_GT (link->commandTimeoutTicks(), 0);
+    ticks (200);
+    fromController (hex ("F0 00 20 54 30 00 71 05 F7")); // scene 4 picked
+    EXPECT_GT (link->commandTimeoutTicks(), 0);
+    ticks (400);
+    EXPECT_EQ (events.count (89), 1);
+}
+
 TEST_F (Supervisor, MainFirmwareRequestPausesTheScan)
 {
     connect();
