@@ -401,6 +401,9 @@ void MsgProcessingCenter::forwardThru (const std::uint8_t* data, std::size_t siz
 void MsgProcessingCenter::handleDeviceMessage (const std::uint8_t* data, std::size_t size)
 {
     const Received r = parseAndApply (data, size, ConfigImage(), SyncedImage(), currentSceneBuffer);
+    // What the controller reports, kept apart from what the pages may write meanwhile.
+    if (handshakeSent && ! established)
+        parseAndApply (data, size, dumpImage, heldScratch, heldScratchScene);
     switch (r.kind)
     {
         case ReceivedKind::parameter:
@@ -580,10 +583,13 @@ void MsgProcessingCenter::abandonWaitingTransfers()
 
 void MsgProcessingCenter::commitDump()
 {
-    SyncedImage() = ConfigImage();
+    // What was read is what the controller holds; an edit a page wrote into the image during
+    // the read (a curve written as its page was left) was never sent, and shows as unsaved.
+    SyncedImage() = dumpImage;
     // The controller's unsaved edits of its current scene show as unsaved changes.
-    applyCurrentScene();
-    held = ConfigImage();
+    applyCurrentScene (ConfigImage());
+    applyCurrentScene (dumpImage);
+    held = dumpImage;
     heldAtStoreCommand = held;
     heldAtSceneStore = held;
     heldInDoubt = false;
@@ -596,23 +602,23 @@ void MsgProcessingCenter::commitDump()
     established = true;
 }
 
-void MsgProcessingCenter::applyCurrentScene()
+void MsgProcessingCenter::applyCurrentScene (ImageBytes& target)
 {
     // The records belong to the scene the dump reported as current; one picked on the controller
     // while the dump came in is current now, but its edits are not in them.
-    const int scene = dumpScene >= 0 ? dumpScene : ConfigImage()[currentSceneOffset];
+    const int scene = dumpScene >= 0 ? dumpScene : target[currentSceneOffset];
     if (scene >= sceneCount)
         return;
     // Replays the current-scene records onto the image rather than copying the buffer whole: a
     // record carries only the bytes of its type, and the buffer's other bytes are left over from
     // earlier dumps, which would show as unsaved changes that nobody made.
-    auto staging = std::make_unique<ImageBytes> (ConfigImage());
+    auto staging = std::make_unique<ImageBytes> (target);
     copyCurrentSceneInto (currentSceneBuffer, *staging, scene);
     CurrentSceneBuffer unused;
     for (int control = 0; control < proto::pedalControl; ++control)
     {
         const auto record = buildSceneRecordMessage (*staging, scene, control);
-        parseAndApply (record.data(), (std::size_t) record.size, ConfigImage(), SyncedImage(), unused);
+        parseAndApply (record.data(), (std::size_t) record.size, target, heldScratch, unused);
     }
 }
 
@@ -681,6 +687,7 @@ void MsgProcessingCenter::decideAfterScan()
         postEvent (event::loading, 1, 1);
         transfer.resetGlobalParameters();
         dumpScene = -1;
+        dumpImage = ConfigImage();
         sendToDevice (buildCommand (proto::dumpKind));
         handshakeSent = true;
     }

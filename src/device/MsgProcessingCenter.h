@@ -147,7 +147,7 @@ private:
     void forwardThru (const std::uint8_t* data, std::size_t size, bool fromController);
 
     void commitDump();
-    void applyCurrentScene();
+    void applyCurrentScene (vemo::ImageBytes& target);
     void runClosingStep();
     void checkUsbPresence();
     void decideAfterScan();
@@ -214,6 +214,8 @@ private:
     vemo::CurrentSceneBuffer heldScratchScene {};
     // The current scene as the dump being read reported it, -1 until it does.
     int dumpScene = -1;
+    // The configuration as the dump being read reports it.
+    vemo::ImageBytes dumpImage {};
     // After a time-out: the controller may not hold what was sent to it.
     bool heldInDoubt = false;
     // What the full save's store command stores of the parameters, and whether the save sent

@@ -258,6 +258,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
             endFirmwareDisplay();
             showStatus (timeOutText);
             setCoverVisible (0, true);
+            devicePage.linkTimedOut();
             // The save asked for at quit stalled and was given up: the question must not wait for it.
             if (quitSaveRunning)
                 endQuitSave (0, 0);
@@ -479,9 +480,16 @@ void MainComponent::tabChanged()
 void MainComponent::coverForCurrentTab()
 {
     if (tabs.getCurrentTabIndex() == helpTab)
+    {
         setCoverVisible (0, false);
+    }
     else if (! deviceLink.isConnectionEstablished())
+    {
         setCoverVisible (0, true);
+        // A dimmed page says why (a firmware question answered "No" hides the status).
+        if (! statusLabel.isVisible() || statusLabel.getText().isEmpty())
+            showStatus (connectText);
+    }
 }
 
 void MainComponent::timerCallback()

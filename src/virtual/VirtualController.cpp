@@ -415,8 +415,11 @@ void VirtualController::vanishAfterReceived (int n)
 {
     const std::lock_guard<std::mutex> lock (mutex);
     vanishReceivedCountdown = std::max (0, n);
+    // 0: gone once its replies are out; below 0: stays, also when its last message was taken.
     if (n == 0)
         vanishWhenDrained = true;
+    else if (n < 0)
+        vanishWhenDrained = false;
     changed.notify_all();
 }
 

@@ -131,7 +131,7 @@ public:
     void dropAcknowledgement (int n);          // the n-th acknowledgement from now (1 = next) is lost
     void echoWrongOctave (int times = 1);      // the next acknowledgements of sub-command 2 carry a wrong value
     void reportVerifyDifferenceAt (int block); // the verify reply of that block says "different" once; -1 off
-    void vanishAfterReceived (int n);          // answers n more messages, then is pulled out
+    void vanishAfterReceived (int n);          // answers n more messages, then is pulled out; -1 stays
     void vanishAfterSent (int n);              // is pulled out right after sending n more messages
 
     // Playing. Pads 0..15 of the current pad bank, position 0 (softest) .. 255 (hardest), the

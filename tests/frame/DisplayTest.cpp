@@ -204,6 +204,12 @@ TEST_F (Display, FirmwareRefusedWithNoGoesBack)
     EXPECT_EQ (status().getText(), connectText);
     EXPECT_TRUE (firmwareControlsHidden());
     EXPECT_TRUE (frame.delivered.empty());
+
+    // No controller is read: the next page chosen is dimmed, and says why.
+    frame->getTabs().setCurrentTabIndex (MainComponent::repeatTab);
+    EXPECT_TRUE (coverShown (0));
+    EXPECT_TRUE (shown (status()));
+    EXPECT_EQ (status().getText(), connectText);
 }
 
 TEST_F (Display, YesWithNothingStagedProgramsNothing)

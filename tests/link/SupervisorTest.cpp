@@ -159,6 +159,24 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
     EXPECT_EQ (events.count (89), 0);
 }
 
+// A page writing into the image while the configuration is read (a curve written as its page
+// is left): what was read is what the controller holds, and the page's write shows as unsaved.
+TEST_F (Supervisor, AnEditWrittenDuringTheReadIsNotTakenAsRead)
+{
+    plugIn();
+    ticks (1);
+    fromController (hex ("F0 00 20 54 30 00 02 24 F7")); // octave 36: index 3
+    ConfigImage()[9] = 5;                                // a page's write, never sent
+    ConfigImage()[curvesOffset + 3] = 99;
+    fromController (endOfDump);
+    ticks (5);
+    ASSERT_TRUE (link->isConnectionEstablished());
+    EXPECT_EQ (SyncedImage()[9], 3);
+    EXPECT_EQ (SyncedImage()[curvesOffset + 3], 0);
+    EXPECT_EQ (ConfigImage()[curvesOffset + 3], 99);
+    EXPECT_TRUE (hasUnsavedChanges());
+}
+
 TEST_F (Supervisor, ReadingAgainShowsNoEditsThatWereNotMade)
 {
     plugIn();

@@ -27,6 +27,7 @@ const juce::String savingText ("Saving...Please wait.");
 const juce::String loadingFinishedText ("Loading Finished.");
 const juce::String saveFinishedText ("Save Finished.");
 const juce::String saveNotConnectedText ("Not saved: Vemo is not connected.");
+const juce::String saveStoppedText ("Not saved: Vemo stopped answering.");
 const juce::String thruBusyText ("Usb is busy,Please check it");
 const juce::String thruSelfText ("ERR:Vemo was already connected!");
 const juce::String thruConnectedText ("The connection is successful!");
@@ -320,6 +321,16 @@ void tab0::configurationRead()
             break;
     }
     startJob (Job::none);
+    saveToVemoButton.setEnabled (true);
+}
+
+void tab0::linkTimedOut()
+{
+    if (job != Job::save && job != Job::fileWrite)
+        return;
+    statusLabel.setText (job == Job::save ? saveStoppedText : loadingCutShortText, juce::dontSendNotification);
+    // A file's write cut short is reported again once the controller has been read again.
+    startJob (job == Job::save ? Job::none : Job::fileLost);
     saveToVemoButton.setEnabled (true);
 }
 

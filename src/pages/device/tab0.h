@@ -42,6 +42,9 @@ public:
     // The controller's whole configuration has been read: from now on it can be written back.
     // A reset or a file write still waiting for its end is over by now, and says how it ended.
     void configurationRead();
+    // The device link gave up waiting for the controller: a save or a file's write on the way
+    // will not finish.
+    void linkTimedOut();
 
     // While a loaded file is being written: notices a controller that is gone (200 ms period).
     void timerCallback() override;

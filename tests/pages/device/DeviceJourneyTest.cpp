@@ -300,6 +300,8 @@ TEST_F (DeviceJourney, ALoadWhoseWriteIsCutShortSaysWhatHappened)
             // Answering stops part-way: the click has sent the first messages already.
             rig.controller().setSilent (true);
             ASSERT_GE (stepsUntil ([&] { return status() == "Time out! Please reconnect your Vemo!"; }, 1000), 0) << status();
+            // Given up by the link: the page says so at once.
+            EXPECT_EQ (page().getStatusLabel().getText(), "Loading stopped. Please load the file again.");
             // The user reconnects it, as the frame asks.
             rig.controller().pullOut();
             rig.controller().setSilent (false);
@@ -307,7 +309,8 @@ TEST_F (DeviceJourney, ALoadWhoseWriteIsCutShortSaysWhatHappened)
         ASSERT_GE (stepsUntil ([&] { return rig.controller().mode() == VirtualController::Mode::unplugged; }, 1000), 0);
         step (5);
         page().timerCallback();
-        EXPECT_EQ (page().getStatusLabel().getText(), "Loading stopped: Vemo is not connected.");
+        EXPECT_EQ (page().getStatusLabel().getText(),
+                   cut == Cut::pulledOut ? "Loading stopped: Vemo is not connected." : "Loading stopped. Please load the file again.");
         EXPECT_NE (page().getStatusLabel().getText(), "Loading Finished.");
 
         connect();

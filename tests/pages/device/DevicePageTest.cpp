@@ -264,6 +264,30 @@ TEST_F (DevicePage, SaveToVemoWithoutAControllerSaysItDidNotSave)
     EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
 }
 
+// The controller stopped answering: a save or a loaded file's write on the way will not finish,
+// and the page does not go on saying it runs.
+TEST_F (DevicePage, ATimeOutEndsASaveOrAFileWriteThatWasRunning)
+{
+    page.configurationRead();
+    click (page.getSaveToVemoButton());
+    ASSERT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
+    page.linkTimedOut();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Not saved: Vemo stopped answering.");
+    EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
+    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+
+    connectionCounter = 300;
+    chooseWith (page.getLoadConfigButton(), { configFile ("good.vemo", imageSize, 0x22).getFullPathName() });
+    ASSERT_EQ (page.getStatusLabel().getText(), "Please Wait While File Is Loading...");
+    page.linkTimedOut();
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+    page.configurationRead(); // read again after reconnecting: still not loaded
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+
+    page.linkTimedOut(); // with nothing running, a time-out changes nothing here
+    EXPECT_EQ (page.getStatusLabel().getText(), "Loading stopped. Please load the file again.");
+}
+
 TEST_F (DevicePage, ResetsOnlyAfterYes)
 {
     struct Case
