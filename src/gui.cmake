@@ -13,6 +13,7 @@ add_library(vemo_gui STATIC
   pages/PageBackground.cpp
   ui/MyStyle.cpp
   ui/alertDialog_Update.cpp
+  ui/ChangeListDialog.cpp
   ui/Pictures.cpp
 )
 # Each page folder lists its own sources, so pages grow without touching this list.

@@ -55,10 +55,22 @@ void KDOT_APPApplication::keepBackups (const juce::StringArray& arguments)
         backups = std::make_unique<vemo::ConfigBackups> (vemo::defaultBackupFolder());
 
     if (auto* content = dynamic_cast<NewComponent*> (mainWindow->getContentComponent()))
-        content->getMainComponent().onConfigurationRead = [this] {
+    {
+        auto& frame = content->getMainComponent();
+        frame.onConfigurationRead = [this] {
             if (backups != nullptr)
                 backups->keep (vemo::ConfigImage());
         };
+        frame.getDevicePage().backups = backups.get();
+        // Shown once the read's own messages are handled, not in the middle of them.
+        frame.askToPutBack = [&frame] (ChangeQuestion question, std::function<void (bool)> answer) {
+            juce::Component::SafePointer<MainComponent> safe (&frame);
+            juce::MessageManager::callAsync ([safe, question = std::move (question), answer = std::move (answer)]() mutable {
+                if (safe != nullptr)
+                    answer (vemo::askChangeQuestion (std::move (question), safe.getComponent()));
+            });
+        };
+    }
 }
 
 void KDOT_APPApplication::shutdown()

@@ -258,6 +258,7 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             return;
 
         case request::factoryReset:
+            keepUnsavedEdits();
             padReportsEnabled = 0;
             commandAwaitsFirmware = false;
             if (! sendToDevice (buildCommand (p1 == 0 ? proto::resetAllSettings : proto::resetUserCurves)))
@@ -602,6 +603,13 @@ void MsgProcessingCenter::commitDump()
     established = true;
 }
 
+void MsgProcessingCenter::keepUnsavedEdits()
+{
+    // The first loss counts: what a second one would keep is the first's leftovers.
+    if (replacedEdits == nullptr && established && hasUnsavedChanges (ConfigImage(), SyncedImage()))
+        replacedEdits = std::make_unique<ImageBytes> (ConfigImage());
+}
+
 void MsgProcessingCenter::applyCurrentScene (ImageBytes& target)
 {
     // The records belong to the scene the dump reported as current; one picked on the controller
@@ -658,6 +666,7 @@ void MsgProcessingCenter::checkUsbPresence()
             endPendingWork();
         }
         postEvent (event::usb, 1);
+        keepUnsavedEdits();
         SyncedImage() = ConfigImage();
         connectTimeoutArmed = false;
         portManager.forgetKnownPortNames();
@@ -724,6 +733,7 @@ void MsgProcessingCenter::deviceLost()
     portManager.outputWasUsable = false;
     portManager.forgetOutputs();
     postEvent (event::linkReset, 0, 1, 0);
+    keepUnsavedEdits();
     SyncedImage() = ConfigImage();
     // Nothing the lost controller was to acknowledge or receive may resume on the next one.
     endPendingWork();

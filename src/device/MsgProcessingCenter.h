@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace vemo
@@ -129,7 +130,14 @@ public:
     vemo::PortManager& ports() { return portManager; }
     const vemo::CurrentSceneBuffer& currentScene() const { return currentSceneBuffer; }
 
+    // The editor's configuration as it was when unsaved edits were about to be replaced (the
+    // controller lost or reset; the next read shows what it holds instead), handed over once.
+    std::unique_ptr<vemo::ImageBytes> takeReplacedEdits() { return std::move (replacedEdits); }
+
 private:
+    // Keeps the editor's configuration when the bookkeeping is about to forget unsaved edits.
+    void keepUnsavedEdits();
+
     // TransferEngine::Link and FirmwareProgrammer::Link
     bool sendToDevice (const vemo::SysexMessage& message) override;
     bool connectionEstablished() const override { return established; }
@@ -218,6 +226,7 @@ private:
     vemo::ImageBytes dumpImage {};
     // After a time-out: the controller may not hold what was sent to it.
     bool heldInDoubt = false;
+    std::unique_ptr<vemo::ImageBytes> replacedEdits;
     // What the full save's store command stores of the parameters, and whether the save sent
     // them first.
     vemo::ImageBytes fullSaveParameters {};

@@ -150,6 +150,7 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 deliver (D::responsePage, 32);
                 deliver (D::repeatPage, 33);
                 devicePage.configurationRead();
+                offerReplacedEdits();
                 if (onConfigurationRead)
                     onConfigurationRead();
             }
@@ -209,7 +210,10 @@ void MainComponent::route (int code, int p1, int p2, int p3)
                 statusLabel.setVisible (false);
             break;
 
-        case 59: request (60, p1); break;
+        case 59:
+            resetAsked = p1;
+            request (60, p1);
+            break;
 
         case 61:
             if (p2 == 0)
@@ -317,6 +321,36 @@ void MainComponent::route (int code, int p1, int p2, int p3)
 
         default: break;
     }
+}
+
+void MainComponent::offerReplacedEdits()
+{
+    const int reset = std::exchange (resetAsked, -1);
+    std::shared_ptr<vemo::ImageBytes> edits = deviceLink.takeReplacedEdits();
+    if (edits == nullptr)
+        return;
+    // Kept before anything else, whatever the answer.
+    devicePage.keepBackupOf (*edits);
+    // All settings reset on purpose: nothing to put back, the backup keeps them.
+    if (reset == 0)
+        return;
+    const auto& read = vemo::ConfigImage();
+    // Where the controller is now stays as it reports it; a curves reset keeps its curves.
+    for (int offset : { vemo::currentSceneOffset, vemo::padBankOffset, vemo::encoderBankOffset })
+        (*edits)[(size_t) offset] = read[(size_t) offset];
+    if (reset == 1)
+        std::copy_n (read.begin() + vemo::curvesOffset, 4 * vemo::curveSize, edits->begin() + vemo::curvesOffset);
+
+    auto changes = vemo::listChanges (read, *edits);
+    if (changes.isEmpty() || ! askToPutBack)
+        return;
+    askToPutBack ({ "Your unsaved changes were replaced by what the Vemo holds. Put them back?", std::move (changes),
+                    "Put Back", "Discard" },
+                  [this, edits] (bool putBack) {
+                      // Only onto the controller that was read, and only if nothing else came in between.
+                      if (putBack && deviceLink.isConnectionEstablished())
+                          devicePage.writeWholeConfiguration (*edits);
+                  });
 }
 
 void MainComponent::deliver (Destination to, int code, int p1, int p2, int p3)

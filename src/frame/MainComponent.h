@@ -82,6 +82,10 @@ public:
     // Called each time the controller's whole configuration has been read (the application keeps
     // a backup of it then); unset in tests unless they set it.
     std::function<void()> onConfigurationRead;
+    // Asks whether unsaved edits that a read replaced go back onto the controller, and answers
+    // through the callback (true: put them back); by default the change list, shown after the
+    // read's own messages have been handled.
+    std::function<void (ChangeQuestion, std::function<void (bool)>)> askToPutBack;
 
     // Parts, for the application and for tests.
     MsgProcessingCenter& getDeviceLink() noexcept { return deviceLink; }
@@ -105,6 +109,8 @@ public:
     bool isQuitSaveRunning() const noexcept { return quitSaveRunning; }
     // Called by the device link when a message for the controller could not be sent.
     void controllerMessageNotSent();
+    // After a read: unsaved edits it replaced are kept as a backup and offered back.
+    void offerReplacedEdits();
 
 private:
     // The tab set, telling the frame when another tab is chosen.
@@ -184,6 +190,9 @@ private:
     // The last update ended unfinished: the disconnection that follows keeps saying so, until the
     // controller has been read again.
     bool updateUnfinished = false;
+    // The factory reset asked for last (0: all settings, 1: the user curves), until the read
+    // that follows it; -1 when none.
+    int resetAsked = -1;
     bool guideOpenedThisVisit = false;
     // The full save asked for by the quit question; the question closes when it ends.
     bool quitSaveRunning = false;

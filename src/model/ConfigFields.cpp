@@ -361,13 +361,14 @@ std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b
         if (fa.isCurve)
         {
             changes.push_back ({ fa.where, fa.field, fa.value, fb.value,
-                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize), used });
+                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize), used, fa.group,
+                                 fa.offset });
             continue;
         }
         auto text = (fa.where.isEmpty() ? fa.field + ": " : fa.where + ": " + fa.field + " ") + fa.value + " -> " + fb.value;
         if (isControlType (fa))
             text << " (" << controlSettings (a, fa.offset) << " -> " << controlSettings (b, fa.offset) << ")";
-        changes.push_back ({ fa.where, fa.field, fa.value, fb.value, text, used });
+        changes.push_back ({ fa.where, fa.field, fa.value, fb.value, text, used, fa.group, fa.offset });
     }
     return changes;
 }

@@ -53,6 +53,8 @@ struct FieldChange
     // The controller holds the difference (its bits travel on the wire for the message types in
     // force in either image); otherwise only the editor keeps it.
     bool used = true;
+    FieldGroup group = FieldGroup::global;
+    int offset = 0; // the field's first byte
 };
 
 // Every difference, in the order of describeFields. A changed message type of a pad, an encoder

@@ -73,9 +73,15 @@ void alertDialog_Update::setMode (DialogMode newMode)
     }
 }
 
+void alertDialog_Update::setDetail (const juce::String& newDetail)
+{
+    detail = newDetail;
+    setMode (mode);
+}
+
 void alertDialog_Update::showQuestion (const juce::String& text, bool withYesAndNo)
 {
-    messageLabel.setText (text, juce::dontSendNotification);
+    messageLabel.setText (detail.isEmpty() ? text : text + "\n\n" + detail, juce::dontSendNotification);
     messageLabel.setVisible (true);
     yesButton.setVisible (withYesAndNo);
     noButton.setVisible (withYesAndNo);

@@ -32,6 +32,8 @@ public:
     ~alertDialog_Update() override;
 
     void setMode (DialogMode newMode);
+    // A line under the question saying what answering yes replaces.
+    void setDetail (const juce::String& newDetail);
     DialogMode getMode() const noexcept { return mode; }
 
     void paint (juce::Graphics& g) override;
@@ -72,6 +74,7 @@ private:
     void finishSaving();
 
     DialogMode mode = DialogMode::quitQuestion;
+    juce::String detail;
     juce::WeakReference<juce::MessageListener> target;
     juce::Label messageLabel;
     juce::TextButton yesButton { "Yes" };

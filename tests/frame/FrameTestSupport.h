@@ -9,6 +9,7 @@
 #include "model/ConfigImage.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -78,6 +79,19 @@ public:
         frame->showBusyWarning = [this] { ++busyWarnings; };
         frame->showThruLostDialog = [this] { ++thruLostDialogs; };
         frame->getHelpPage().openDocument = [this] (const juce::File& f) { guidesOpened.push_back (f); };
+        // The questions a user answers, answered as the test says, and kept for it to read.
+        frame->getDevicePage().askToWrite = [this] (const ChangeQuestion& question) {
+            writeQuestions.push_back (question);
+            return writeAnswer;
+        };
+        frame->askToPutBack = [this] (ChangeQuestion question, std::function<void (bool)> answer) {
+            putBackQuestions.push_back (std::move (question));
+            answer (putBackAnswer);
+        };
+        frame->getDevicePage().chooseBackup = [this] (std::vector<BackupEntry> entries) {
+            backupLists.push_back (std::move (entries));
+            return backupToRestore;
+        };
     }
 
     ~FrameUnderTest()
@@ -92,6 +106,12 @@ public:
     std::unique_ptr<MainComponent> frame;
     std::vector<Delivery> delivered;
     std::vector<juce::File> guidesOpened;
+    std::vector<ChangeQuestion> writeQuestions;
+    bool writeAnswer = true;
+    std::vector<ChangeQuestion> putBackQuestions;
+    bool putBackAnswer = false;
+    std::vector<std::vector<BackupEntry>> backupLists;
+    std::optional<juce::File> backupToRestore;
     int busyWarnings = 0;
     int thruLostDialogs = 0;
 };

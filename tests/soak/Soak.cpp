@@ -125,6 +125,9 @@ public:
         device().chooseFiles = [this] (const tab0::FileRequest&, tab0::FilesChosen done) { done (chosen); };
         device().askConfirmation = [this] { return confirmation; };
         device().askToReplace = [] (const juce::File&) { return true; };
+        // Some loads are called off at their change list; replaced edits go back every other time.
+        frame.writeAnswer = true;
+        frame->askToPutBack = [this] (ChangeQuestion, std::function<void (bool)> answer) { answer (++putBackOffers % 2 == 1); };
     }
 
     ~Session() override { folder.deleteRecursively(); }
@@ -324,6 +327,7 @@ public:
 private:
     juce::StringArray chosen;
     int confirmation = 0;
+    int putBackOffers = 0;
     juce::File folder;
     int busyTransferSteps = 0, busyUpdateSteps = 0;
     long long steps = 0, pulledOutAtStep = -1000;
@@ -525,7 +529,9 @@ private:
         if (! onTab (MainComponent::deviceTab))
             return;
         const auto file = goodFile (k, "good" + juce::String (k) + ".vemo");
+        frame.writeAnswer = k % 8 != 7;
         chooseThenClick (device().getLoadConfigButton(), juce::StringArray (file.getFullPathName()));
+        frame.writeAnswer = true;
     }
 
     void loadBad (int k)

@@ -3,6 +3,7 @@
 #include "device/CustomMessage.h"
 #include "device/FirmwareBuffers.h"
 #include "device/LinkState.h"
+#include "model/ChangeList.h"
 #include "model/ConfigFile.h"
 #include "pages/PageBackground.h"
 #include "pages/device/EmbeddedFirmware.h"
@@ -10,6 +11,7 @@
 #include "ui/alertDialog_Update.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -36,6 +38,14 @@ const juce::String loadingLostText ("Loading stopped: Vemo is not connected.");
 const juce::String loadingCutShortText ("Loading stopped. Please load the file again.");
 const juce::String resettingText ("Resetting...Please wait.");
 const juce::String resetFinishedText ("Reset Finished.");
+const juce::String loadCancelledText ("Not loaded: nothing was sent to the Vemo.");
+const juce::String restoreCancelledText ("Not restored: nothing was sent to the Vemo.");
+const juce::String restoreNotConnectedText ("Not restored: Vemo is not connected.");
+const juce::String restoreUnreadableText ("Not restored: the backup cannot be read.");
+const juce::String restoreFinishedText ("Restore Finished.");
+const juce::String backupsOffText ("Automatic backups are off (start the editor with --backup-folder DIR to keep them).");
+const juce::String backupFailedText ("No backup could be kept of what the Vemo held: ");
+const juce::String resetDetailText ("Unsaved changes on every page will be replaced.");
 
 constexpr int jobWatchMilliseconds = 200;
 
@@ -97,7 +107,12 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
     askConfirmation = [this] {
         alertDialog_Update dialog;
         dialog.setMode (DialogMode::confirmation);
+        dialog.setDetail (resetDetailText);
         return vemo::runDialogModally (dialog, this);
+    };
+    askToWrite = [this] (const ChangeQuestion& question) { return vemo::askChangeQuestion (question, this); };
+    chooseBackup = [this] (std::vector<vemo::BackupEntry> entries) {
+        return vemo::chooseBackup (std::move (entries), backups != nullptr ? backups->getFolder() : juce::File(), this);
     };
     askToReplace = [this] (const juce::File& file) {
         return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Warning:",
@@ -129,7 +144,7 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
     thruStatusLabel.setMinimumHorizontalScale (0.5f);
 
     for (auto* button : { &saveConfigButton, &loadConfigButton, &resetFactoryButton, &resetCurvesButton, &saveToVemoButton,
-                          &selectRomButton, &updateRomButton, &newUpdateButton, &refreshButton, &connectButton })
+                          &backupsButton, &selectRomButton, &updateRomButton, &newUpdateButton, &refreshButton, &connectButton })
     {
         button->addListener (this);
         addAndMakeVisible (*button);
@@ -232,7 +247,8 @@ void tab0::resized()
     place (resetFactoryButton, 0.045f, 0.59f, 0.2f, rowH);
     place (resetCurvesButton, 0.26f, 0.59f, 0.2f, rowH);
     place (fileNameLabel, 0.035f, 0.675f, 0.43f, rowH);
-    place (saveToVemoButton, 0.15f, 0.76f, 0.2f, rowH);
+    place (saveToVemoButton, 0.045f, 0.76f, 0.2f, rowH);
+    place (backupsButton, 0.26f, 0.76f, 0.2f, rowH);
     place (statusLabel, 0.035f, 0.85f, 0.43f, 0.08f);
 
     // Lower right: MIDI Thru, with the emblem below it.
@@ -268,6 +284,15 @@ void tab0::handleMessage (const juce::Message& message)
             break;
 
         case 76:
+            if (m->p3 != 0 && restoring)
+            {
+                // A restore is kept: it goes on with the save, and is finished when that is.
+                postToMainComponent (105, 0, 0, 0);
+                postToMainComponent (65, 0, 0, 0);
+                statusLabel.setText (savingText, juce::dontSendNotification);
+                startJob (Job::save);
+                break;
+            }
             if (m->p3 != 0)
             {
                 statusLabel.setText (loadingFinishedText, juce::dontSendNotification);
@@ -275,8 +300,10 @@ void tab0::handleMessage (const juce::Message& message)
             }
             else
             {
-                statusLabel.setText (saveFinishedText, juce::dontSendNotification);
+                statusLabel.setText (restoring && job == Job::save ? restoreFinishedText : saveFinishedText,
+                                     juce::dontSendNotification);
             }
+            restoring = false;
             startJob (Job::none);
             saveToVemoButton.setEnabled (true);
             break;
@@ -320,6 +347,7 @@ void tab0::configurationRead()
         case Job::none:
             break;
     }
+    restoring = false;
     startJob (Job::none);
     saveToVemoButton.setEnabled (true);
 }
@@ -329,6 +357,7 @@ void tab0::linkTimedOut()
     if (job != Job::save && job != Job::fileWrite)
         return;
     statusLabel.setText (job == Job::save ? saveStoppedText : loadingCutShortText, juce::dontSendNotification);
+    restoring = false;
     // A file's write cut short is reported again once the controller has been read again.
     startJob (job == Job::save ? Job::none : Job::fileLost);
     saveToVemoButton.setEnabled (true);
@@ -356,6 +385,7 @@ void tab0::timerCallback()
     if (vemo::connectionCounter.load() != 0)
         return;
     statusLabel.setText (loadingLostText, juce::dontSendNotification);
+    restoring = false;
     startJob (Job::fileLost);
 }
 
@@ -416,6 +446,10 @@ void tab0::buttonClicked (juce::Button* button)
         startJob (Job::save);
         saveToVemoButton.setEnabled (false);
     }
+    else if (button == &backupsButton)
+    {
+        showBackups();
+    }
     else if (button == &thruToggle)
     {
         switchThru (thruToggle.getToggleState());
@@ -453,6 +487,7 @@ void tab0::updateFromCheckedFile()
     else
         std::copy (checked.image.begin(), checked.image.end(), vemo::BootLoaderBuffer().begin());
     firmwareKind = checked.kind;
+    keepBackupBeforeOverwriting();
     postToMainComponent (51, 0, 0, 0);
     postToMainComponent (78, 0, firmwareKind, 0);
 }
@@ -464,6 +499,7 @@ void tab0::startStoredUpdate()
     // The buffer's last bytes beyond the stored image keep what they held.
     std::copy_n (stored.data, std::min (stored.size, buffer.size()), buffer.begin());
     firmwareKind = vemo::firmwarefile::kindMain;
+    keepBackupBeforeOverwriting();
     postToMainComponent (51, 0, 0, 0);
     postToMainComponent (78, 0, firmwareKind, 0);
 }
@@ -472,6 +508,7 @@ void tab0::confirmThenReset (int which)
 {
     if (! askConfirmation || askConfirmation() != alertDialog_Update::positiveResult)
         return;
+    keepBackupBeforeOverwriting();
     postToMainComponent (59, which, 0, 0);
     statusLabel.setText (resettingText, juce::dontSendNotification);
     startJob (Job::reset);
@@ -601,28 +638,109 @@ void tab0::configChosen (const juce::StringArray& paths)
 
     const auto path = paths[paths.size() - 1];
     configFilePath = path;
-    fileNameLabel.setText (fileNameOf (path), juce::dontSendNotification);
-
-    switch (vemo::loadConfigFile (vemo::configFileFromPath (path)))
+    const auto file = vemo::configFileFromPath (path);
+    auto candidate = std::make_unique<vemo::ImageBytes>();
+    const auto outcome = readCandidate (file, *candidate);
+    if (outcome == vemo::FileOutcome::loadFailed)
     {
-        case vemo::FileOutcome::loaded:
-            statusLabel.setText (loadingText, juce::dontSendNotification);
-            postToMainComponent (34, 0, 0, 0);
-            postToMainComponent (35, 0, 0, 0);
-            postToMainComponent (36, 0, 0, 0);
-            postToMainComponent (37, 0, 0, 1);
-            postToMainComponent (105, 1, 0, 0);
-            startJob (Job::fileWrite);
-            break;
-
-        case vemo::FileOutcome::loadFailed:
-            fileNameLabel.setText (loadedFailText, juce::dontSendNotification);
-            break;
-
-        default:
-            statusLabel.setText (notCorrectText, juce::dontSendNotification);
-            break;
+        fileNameLabel.setText (loadedFailText, juce::dontSendNotification);
+        return;
     }
+    fileNameLabel.setText (fileNameOf (path), juce::dontSendNotification);
+    if (outcome != vemo::FileOutcome::loaded)
+    {
+        statusLabel.setText (notCorrectText, juce::dontSendNotification);
+        return;
+    }
+
+    // With a controller read, the user sees what the file changes on it before anything is sent.
+    const bool connected = controllerConnected && controllerConnected();
+    if (connected && askToWrite
+        && ! askToWrite ({ "Load \"" + file.getFileName() + "\"?", vemo::listChanges (vemo::ConfigImage(), *candidate),
+                           "Load", "Cancel" }))
+    {
+        statusLabel.setText (loadCancelledText, juce::dontSendNotification);
+        return;
+    }
+    keepBackupBeforeOverwriting();
+    writeWholeConfiguration (*candidate);
+}
+
+vemo::FileOutcome tab0::readCandidate (const juce::File& file, vemo::ImageBytes& candidate) const
+{
+    // A short file replaces only its own bytes, as it would in the editor's image.
+    candidate = vemo::ConfigImage();
+    return vemo::readConfigFile (file, candidate);
+}
+
+void tab0::writeWholeConfiguration (const vemo::ImageBytes& image)
+{
+    vemo::ConfigImage() = image;
+    const bool shown = statusLabel.getText().startsWith (backupFailedText);
+    if (! shown)
+        statusLabel.setText (loadingText, juce::dontSendNotification);
+    postToMainComponent (34, 0, 0, 0);
+    postToMainComponent (35, 0, 0, 0);
+    postToMainComponent (36, 0, 0, 0);
+    postToMainComponent (37, 0, 0, 1);
+    postToMainComponent (105, 1, 0, 0);
+    startJob (Job::fileWrite);
+}
+
+bool tab0::keepBackupOf (const vemo::ImageBytes& image)
+{
+    if (backups == nullptr)
+        return true;
+    if (backups->keep (image) != vemo::ConfigBackups::Result::failed)
+        return true;
+    statusLabel.setText (backupFailedText + backups->getFolder().getFullPathName(), juce::dontSendNotification);
+    return false;
+}
+
+void tab0::keepBackupBeforeOverwriting()
+{
+    if (controllerConnected && controllerConnected())
+        keepBackupOf (vemo::ConfigImage());
+}
+
+void tab0::showBackups()
+{
+    if (backups == nullptr)
+    {
+        statusLabel.setText (backupsOffText, juce::dontSendNotification);
+        return;
+    }
+    if (! chooseBackup)
+        return;
+    if (const auto chosen = chooseBackup (vemo::describeBackups (backups->list(), vemo::ConfigImage())))
+        restoreBackup (*chosen);
+}
+
+void tab0::restoreBackup (const juce::File& backup)
+{
+    if (! (controllerConnected && controllerConnected()))
+    {
+        statusLabel.setText (restoreNotConnectedText, juce::dontSendNotification);
+        return;
+    }
+    auto candidate = std::make_unique<vemo::ImageBytes>();
+    if (readCandidate (backup, *candidate) != vemo::FileOutcome::loaded)
+    {
+        statusLabel.setText (restoreUnreadableText, juce::dontSendNotification);
+        return;
+    }
+    if (askToWrite
+        && ! askToWrite ({ "Restore the backup of " + vemo::backupTimeText (backup) + "?",
+                           vemo::listChanges (vemo::ConfigImage(), *candidate), "Restore", "Cancel" }))
+    {
+        statusLabel.setText (restoreCancelledText, juce::dontSendNotification);
+        return;
+    }
+    // What the restore replaces becomes a backup itself, so the restore can be undone.
+    keepBackupBeforeOverwriting();
+    fileNameLabel.setText (backup.getFileName(), juce::dontSendNotification);
+    writeWholeConfiguration (*candidate);
+    restoring = true;
 }
 
 void tab0::saveChosen (const juce::StringArray& paths)

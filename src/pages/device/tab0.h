@@ -2,8 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "model/Backups.h"
+#include "model/ConfigFile.h"
 #include "model/FirmwareFile.h"
+#include "pages/device/BackupList.h"
 #include "pages/device/EmbeddedFirmware.h"
+#include "ui/ChangeListDialog.h"
 
 #include <array>
 #include <functional>
@@ -46,6 +50,16 @@ public:
     // will not finish.
     void linkTimedOut();
 
+    // Keeps the configuration as a backup before something overwrites the controller; false when
+    // backups are on and it could not be kept.
+    bool keepBackupOf (const vemo::ImageBytes& image);
+    // Writes a whole configuration to the controller as a loaded file is written: the pages show
+    // it at once, and it counts as unsaved until it is saved on the controller.
+    void writeWholeConfiguration (const vemo::ImageBytes& image);
+    // The backup list, and a restore of the backup chosen there.
+    void showBackups();
+    void restoreBackup (const juce::File& backup);
+
     // While a loaded file is being written: notices a controller that is gone (200 ms period).
     void timerCallback() override;
 
@@ -79,6 +93,14 @@ public:
     // Asks whether an existing file may be replaced by a save whose typed name got ".vemo" added
     // (the chooser only warned about the name as typed); by default a modal warning box.
     std::function<bool (const juce::File&)> askToReplace;
+    // Shows what a write will change and returns true when the user goes ahead; by default the
+    // modal change list.
+    std::function<bool (const ChangeQuestion&)> askToWrite;
+    // Shows the automatic backups and returns the one chosen for "Restore"; by default the modal
+    // backup list.
+    std::function<std::optional<juce::File> (std::vector<vemo::BackupEntry>)> chooseBackup;
+    // Where the automatic backups are kept; none when they are off. Set by the application.
+    vemo::ConfigBackups* backups = nullptr;
     // Whether a controller has been read and can take a save; set by the page frame.
     std::function<bool()> controllerConnected;
     // The computer's MIDI output names in the device link's order; set by the page frame.
@@ -107,6 +129,7 @@ public:
     juce::TextButton& getResetFactoryButton() noexcept { return resetFactoryButton; }
     juce::TextButton& getResetCurvesButton() noexcept { return resetCurvesButton; }
     juce::TextButton& getSaveToVemoButton() noexcept { return saveToVemoButton; }
+    juce::TextButton& getBackupsButton() noexcept { return backupsButton; }
     juce::TextButton& getSelectRomButton() noexcept { return selectRomButton; }
     juce::TextButton& getUpdateRomButton() noexcept { return updateRomButton; }
     juce::TextButton& getNewUpdateButton() noexcept { return newUpdateButton; }
@@ -134,6 +157,12 @@ private:
     juce::File configStartLocation() const;
 
     void confirmThenReset (int which);
+    // The file's configuration over the editor's, as a load would make it; the outcome says
+    // whether it could be read.
+    vemo::FileOutcome readCandidate (const juce::File& file, vemo::ImageBytes& candidate) const;
+    // Keeps a backup of what the controller holds before a step overwrites it (only when a
+    // controller has been read: without one nothing is overwritten).
+    void keepBackupBeforeOverwriting();
     void offerStoredFirmware();
     void startStoredUpdate();
     void switchThru (bool on);
@@ -168,6 +197,8 @@ private:
     int firmwareKind = vemo::firmwarefile::kindNone;
     int fontSizeIndex = 3;
     Job job = Job::none;
+    // A restore: the file write is followed by a save on the controller.
+    bool restoring = false;
     std::optional<CheckedFirmware> checkedFirmware;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Image emblem;
@@ -192,6 +223,7 @@ private:
     juce::TextButton resetCurvesButton { "Reset Factory User Curves" };
     juce::Label fileNameLabel { {}, "No Configuration File Loaded" };
     juce::TextButton saveToVemoButton { "Save To Vemo" };
+    juce::TextButton backupsButton { "Backups..." };
     juce::Label statusLabel;
 
     juce::TextButton selectRomButton { "Select ROM" };
