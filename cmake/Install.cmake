@@ -36,7 +36,7 @@ if(NOT VEMO_HELP2MAN)
 endif()
 set(vemo_manpages)
 foreach(page
-    "vemo-cli|the Vemo Editor's companion for the terminal|ports read write show diff backups"
+    "vemo-cli|the Vemo Editor's companion for the terminal|ports read write show diff backups restore"
     "VemoEditor|editor of the Vemo pad controller's configuration|")
   string(REPLACE "|" ";" page "${page}")
   list(GET page 0 program)

@@ -10,22 +10,22 @@ struct CommandInfo
 {
     Command command;
     const char* name;
-    int files;
+    int minFiles, maxFiles;
     const char* help;
 };
 
 const CommandInfo commands[] = {
-    { Command::help, "help", -1,
+    { Command::help, "help", 0, 1,
       "Usage: vemo-cli help [COMMAND]\n"
       "\n"
       "Shows the program's help, or the help of one command.\n" },
-    { Command::ports, "ports", 0,
+    { Command::ports, "ports", 0, 0,
       "Usage: vemo-cli [--simulate] ports\n"
       "\n"
       "Lists the computer's MIDI inputs and outputs in the system's order and marks the\n"
       "Vemo's ports, its boot loader's and those of the sibling model, then tells whether\n"
       "a Vemo is on USB.\n" },
-    { Command::read, "read", 1,
+    { Command::read, "read", 1, 1,
       "Usage: vemo-cli [OPTIONS] read FILE.vemo\n"
       "\n"
       "Connects to the Vemo, reads its whole configuration and writes it to FILE.vemo,\n"
@@ -35,7 +35,7 @@ const CommandInfo commands[] = {
       "\n"
       "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-save-stored FILE,\n"
       "--sim-fault FAULT, --trace, --timeout SECONDS (see vemo-cli --help).\n" },
-    { Command::write, "write", 1,
+    { Command::write, "write", 1, 1,
       "Usage: vemo-cli [OPTIONS] write FILE.vemo\n"
       "\n"
       "Loads FILE.vemo with the editor's checks, connects to the Vemo and writes the\n"
@@ -58,7 +58,7 @@ const CommandInfo commands[] = {
       "Options: --simulate, --sim-state FILE, --sim-save FILE, --sim-save-stored FILE,\n"
       "--sim-fault FAULT, --trace, --timeout SECONDS, --no-verify, --store (see vemo-cli\n"
       "--help).\n" },
-    { Command::show, "show", 1,
+    { Command::show, "show", 1, 1,
       "Usage: vemo-cli [--json] show FILE.vemo\n"
       "\n"
       "Shows a configuration file as readable text: the global settings with the values\n"
@@ -66,7 +66,7 @@ const CommandInfo commands[] = {
       "on top, as on the Vemo), the velocity curves as summaries, the pedal and each\n"
       "scene's pads and encoders as their info texts. --json prints the same as JSON,\n"
       "with every field of every control and the whole curve tables.\n" },
-    { Command::diff, "diff", 2,
+    { Command::diff, "diff", 2, 2,
       "Usage: vemo-cli [--json] [--all] diff A.vemo B.vemo\n"
       "\n"
       "Shows what differs between two configuration files in what the Vemo uses, one\n"
@@ -77,14 +77,40 @@ const CommandInfo commands[] = {
       "marked \"(not used by the Vemo)\". Exits with 0 when nothing shown differs and 1\n"
       "otherwise. --json prints {\"equal\": ..., \"differences\": [...], \"leftOut\": N}\n"
       "instead, each difference with \"used\": true or false.\n" },
-    { Command::backups, "backups", 0,
+    { Command::backups, "backups", 0, 0,
       "Usage: vemo-cli backups\n"
       "\n"
       "Lists the configurations the editor kept each time it read the whole configuration\n"
       "of a Vemo, newest first, one file a line, with the time it was taken. Each is an\n"
       "ordinary .vemo file for \"Load Vemo Config\", write, show and diff. The folder is\n"
       "$XDG_DATA_HOME/VemoEditor/backups (by default ~/.local/share/VemoEditor/backups) on\n"
-      "Linux and %APPDATA%\\VemoEditor\\backups on Windows; the newest 50 are kept.\n" },
+      "Linux and %APPDATA%\\VemoEditor\\backups on Windows; the newest 50 are kept.\n"
+      "vemo-cli restore puts the newest back on the Vemo.\n" },
+    { Command::restore, "restore", 0, 1,
+      "Usage: vemo-cli [OPTIONS] restore [FILE.vemo]\n"
+      "\n"
+      "Puts a configuration back on the Vemo and saves it there: without FILE.vemo the newest\n"
+      "of the editor's automatic backups (from the folder that vemo-cli backups lists),\n"
+      "otherwise the file named, checked as write checks it.\n"
+      "\n"
+      "First it reads the Vemo's configuration and shows what the restore changes, one change\n"
+      "a line named as diff names it (the Vemo now -> the file), then a count line; when the\n"
+      "Vemo already holds everything in the file that it uses, it says so. Then it asks\n"
+      "\"Restore? [y/N]\" and goes on only on y or yes; --yes goes on without asking. Without\n"
+      "--yes it needs a terminal on stdin to ask on, and refuses (exit 2) before connecting\n"
+      "when there is none.\n"
+      "\n"
+      "Then it does what write --store does: writes the configuration, saves it on the Vemo\n"
+      "for all scenes and reads it back to compare every scene, with the same messages and\n"
+      "exit codes. It says the file was restored only once the Vemo has acknowledged the save\n"
+      "and the read back matches.\n"
+      "\n"
+      "Exits with 9 when the backup folder holds no backup, and with 10 when the answer was\n"
+      "not yes (then only the read took place). --timeout applies to the read and to the\n"
+      "restore each, not to the time the question waits for an answer.\n"
+      "\n"
+      "Options: -y/--yes, --simulate, --sim-state FILE, --sim-save FILE, --sim-save-stored\n"
+      "FILE, --sim-fault FAULT, --trace, --timeout SECONDS (see vemo-cli --help).\n" },
 };
 
 const CommandInfo* findCommand (const juce::String& name)
@@ -103,7 +129,7 @@ const CommandInfo& infoOf (Command command)
     return commands[0];
 }
 
-bool isDeviceCommand (Command c) { return c == Command::ports || c == Command::read || c == Command::write; }
+bool isDeviceCommand (Command c) { return c == Command::ports || c == Command::read || c == Command::write || c == Command::restore; }
 
 bool parseFault (const juce::String& text, SimulatedFault& fault)
 {
@@ -201,6 +227,11 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
             if (! flag (target))
                 return fail ("option " + name + " takes no value");
         }
+        else if (name == "-y" || name == "--yes")
+        {
+            if (! flag (o.yes))
+                return fail ("option " + name + " takes no value");
+        }
         else if (name == "--no-verify")
         {
             bool noVerify = false;
@@ -263,10 +294,12 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
     if (o.help)
         return result;
 
-    if (positional.size() != info->files)
+    if (positional.size() < info->minFiles || positional.size() > info->maxFiles)
     {
-        const auto expected = info->files == 0 ? juce::String ("no file") : info->files == 1 ? juce::String ("one file")
-                                                                                             : juce::String ("two files");
+        const auto expected = info->maxFiles == 0 ? juce::String ("no file")
+            : info->minFiles < info->maxFiles     ? juce::String ("at most one file")
+            : info->maxFiles == 1                 ? juce::String ("one file")
+                                                  : juce::String ("two files");
         return fail (juce::String (info->name) + " takes " + expected + ", got " + juce::String (positional.size()));
     }
     o.files = positional;
@@ -279,8 +312,10 @@ ParsedArguments parseArguments (const juce::StringArray& arguments)
         return fail ("--no-verify applies to write only");
     if (o.store && o.command != Command::write)
         return fail ("--store applies to write only");
+    if (o.yes && o.command != Command::restore)
+        return fail ("--yes applies to restore only");
     if ((o.simulate || o.trace || simulateOnlyGiven) && ! isDeviceCommand (o.command))
-        return fail ("--simulate, --sim-*, and --trace apply to ports, read and write only");
+        return fail ("--simulate, --sim-*, and --trace apply to ports, read, write and restore only");
     if (simulateOnlyGiven && ! o.simulate)
         return fail ("--sim-state, --sim-save, --sim-save-stored and --sim-fault need --simulate");
     return result;
@@ -299,6 +334,8 @@ juce::String programHelp()
                                      "  show FILE.vemo       show a configuration file as readable text\n"
                                      "  diff A.vemo B.vemo   show what differs between two configuration files\n"
                                      "  backups              list the configurations the editor kept, newest first\n"
+                                     "  restore [FILE.vemo]  put the newest backup (or the file) back on the Vemo and\n"
+                                     "                       save it there, after showing what changes and asking\n"
                                      "  help [COMMAND]       show this help, or the help of a command\n"
                                      "\n"
                                      "Options:\n"
@@ -306,6 +343,7 @@ juce::String programHelp()
                                      "  --all                diff: also what only the editor keeps, marked\n"
                                      "  --no-verify          write: do not read the configuration back to compare\n"
                                      "  --store              write: then save it on the Vemo, so it survives a power cycle\n"
+                                     "  -y, --yes            restore: go on without asking\n"
                                      "  --simulate           use the virtual controller instead of the hardware\n"
                                      "  --sim-state FILE     the virtual controller starts with this configuration\n"
                                      "  --sim-save FILE      at exit, save what the virtual controller now plays with\n"
@@ -332,7 +370,9 @@ juce::String programHelp()
                                      "  5  bad file\n"
                                      "  6  file cannot be written\n"
                                      "  7  the controller was lost during the transfer\n"
-                                     "  8  write: read back, the Vemo does not hold what was written\n";
+                                     "  8  write: read back, the Vemo does not hold what was written\n"
+                                     "  9  restore: no backup in the backup folder\n"
+                                     "  10 restore: the answer was not yes; nothing was written\n";
 }
 
 juce::String commandHelp (Command command)

@@ -16,6 +16,8 @@ enum ExitCode
     exitCannotWrite = 6,    // a destination file cannot be written
     exitControllerLost = 7, // the controller went away during a transfer
     exitNotVerified = 8,    // write: read back, the controller does not hold what was written
+    exitNoBackup = 9,       // restore: the backup folder holds no backup
+    exitNotConfirmed = 10,  // restore: the question was not answered yes; nothing was written
 };
 
 enum class Command
@@ -28,6 +30,7 @@ enum class Command
     show,
     diff,
     backups,
+    restore,
 };
 
 // A fault of the virtual controller, for trying the error paths without hardware.
@@ -57,6 +60,7 @@ struct Options
     bool all = false;   // diff: also the differences the controller does not use
     bool verify = true; // write: read back and compare afterwards (--no-verify turns it off)
     bool store = false; // write: save on the controller after writing, as "Save To Vemo" does
+    bool yes = false;   // restore: do not ask before writing
     juce::String simState;
     juce::String simSave;
     juce::String simSaveStored; // what the virtual controller keeps through a power cycle

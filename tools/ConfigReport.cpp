@@ -248,6 +248,16 @@ juce::String diffText (const std::vector<FieldChange>& changes, bool all)
     return out.toString();
 }
 
+juce::String usedChangesText (const std::vector<FieldChange>& changes)
+{
+    juce::MemoryOutputStream out;
+    for (auto& change : changes)
+        if (change.used)
+            out << change.text << "\n";
+    out << differencesText (shownCount (changes, false)) << " in what the Vemo uses\n";
+    return out.toString();
+}
+
 juce::var diffJson (const std::vector<FieldChange>& changes, bool all)
 {
     auto root = newObject();

@@ -20,6 +20,9 @@ int shownCount (const std::vector<FieldChange>& changes, bool all);
 // summary line that counts them and those left out; empty when the images are equal byte for byte.
 juce::String diffText (const std::vector<FieldChange>& changes, bool all = false);
 juce::String diffSummary (const std::vector<FieldChange>& changes, bool all);
+// Only the differences the controller uses, one a line, then how many: what a restore shows
+// before it asks (what only the editor keeps is not the controller's to restore).
+juce::String usedChangesText (const std::vector<FieldChange>& changes);
 // {"equal": nothing shown differs, "differences": [{..., "used": ...}], "leftOut": N}
 juce::var diffJson (const std::vector<FieldChange>& changes, bool all = false);
 

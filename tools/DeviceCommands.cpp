@@ -1,12 +1,15 @@
 #include "DeviceCommands.h"
 
+#include "ConfigReport.h"
 #include "FileCommands.h"
+#include "Prompt.h"
 #include "QueuedMidiPorts.h"
 #include "device/CustomMessage.h"
 #include "device/MsgProcessingCenter.h"
 #include "device/PortManager.h"
 #include "device/SystemMidiPorts.h"
 #include "device/UsbPresence.h"
+#include "model/Backups.h"
 #include "model/ConfigFields.h"
 #include "model/CarriedBytes.h"
 #include "model/ConfigFile.h"
@@ -180,7 +183,8 @@ private:
 
 // Plays the page frame's part for one read or one write: receives the device link's events,
 // sends it the write request, and decides when the command has succeeded or failed. A write
-// is then checked by reading the configuration back through a fresh link. It runs the link
+// is then checked by reading the configuration back through a fresh link. A restore is a write
+// with the options of write --store; only its report differs. It runs the link
 // on the calling thread itself (received messages, ticks, events), without JUCE's message
 // loop, which a console program on Windows may never be woken in.
 class LinkDriver
@@ -188,8 +192,10 @@ class LinkDriver
 public:
     enum class Goal
     {
-        read,
-        write
+        read,  // into the file
+        fetch, // kept in memory for configuration()
+        write,
+        restore,
     };
 
     // For a write, fileBytes leading bytes of fileImage are what the file holds; they go over
@@ -203,7 +209,7 @@ public:
           file (std::move (fileIn)),
           fileImage (fileImageIn),
           fileBytes (fileBytesIn),
-          showProgress (stderrIsTerminal() && ! optionsIn.trace),
+          showProgress (errorsIn.writesToStderr() && stderrIsTerminal() && ! optionsIn.trace),
           queued (environmentIn.ports())
     {
     }
@@ -248,6 +254,8 @@ public:
 
     // What went wrong, or on success the report of what was done.
     const juce::String& outcome() const { return message; }
+    // Goal::fetch: what the read brought, as the device page shows it.
+    const ImageBytes& configuration() const { return fetched; }
 
 private:
     enum class Phase
@@ -359,6 +367,12 @@ private:
 
     void configurationRead()
     {
+        if (goal == Goal::fetch)
+        {
+            fetched = ConfigImage();
+            succeed();
+            return;
+        }
         if (goal == Goal::read)
         {
             // The editor saves the image it shows: the stored scenes plus the controller's unsaved
@@ -531,6 +545,14 @@ private:
     {
         if (goal == Goal::read)
             message = "Read the Vemo's configuration into " + quoted (file) + " (" + juce::String (messagesDone()) + " messages, " + juce::String (now() - started, 1) + " s).";
+        else if (goal == Goal::fetch)
+            message = {};
+        else if (goal == Goal::restore)
+        {
+            // Reached only after the acknowledged save and a read back that matched every scene.
+            jassert (options.store && options.verify);
+            message = "Restored " + quoted (file) + " on the Vemo: wrote it (" + juce::String (writeMessages) + " messages, " + juce::String (writeSeconds, 1) + " s), saved it there (" + juce::String (storeMessages) + " messages, " + juce::String (storeSeconds, 1) + " s) and read it back in " + juce::String (now() - verifyStarted, 1) + " s: the settings, curves, pedal and all 48 scenes match.";
+        }
         else
         {
             message = "Wrote " + quoted (file) + " to the Vemo (" + juce::String (writeMessages) + " messages, " + juce::String (writeSeconds, 1) + " s)";
@@ -587,6 +609,7 @@ private:
     int receivedBase = 0;
     int sentBase = 0;
     ImageBytes written {};
+    ImageBytes fetched {};
     juce::String shownProgress;
 };
 
@@ -595,6 +618,26 @@ int reportEnd (int exitCode, const juce::String& message, ErrorStream& errors)
     if (exitCode != exitOk)
         errors.writeLine ("vemo-cli: " + message);
     return exitCode;
+}
+
+// The virtual controller's state is saved whatever became of the transfer; the report of a
+// completed one goes to out only when that worked too.
+int endTransfer (Environment& environment, const Options& options, std::ostream& out, ErrorStream& errors, int exitCode,
+                 const juce::String& message)
+{
+    juce::String saveMessage;
+    const int saveCode = environment.saveSimulation (options, saveMessage);
+    if (exitCode == exitOk)
+    {
+        if (saveCode != exitOk)
+            return reportEnd (saveCode, saveMessage, errors);
+        out << message << "\n"
+            << std::flush;
+        return exitOk;
+    }
+    if (saveCode != exitOk)
+        errors.writeLine ("vemo-cli: " + saveMessage);
+    return reportEnd (exitCode, message, errors);
 }
 
 int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors, LinkDriver::Goal goal, const juce::File& file,
@@ -609,20 +652,16 @@ int runTransfer (const Options& options, std::ostream& out, ErrorStream& errors,
         exitCode = driver.run();
         message = driver.outcome();
     }
-    // The virtual controller's state is saved whatever became of the transfer.
-    juce::String saveMessage;
-    const int saveCode = environment.saveSimulation (options, saveMessage);
-    if (exitCode == exitOk)
-    {
-        if (saveCode != exitOk)
-            return reportEnd (saveCode, saveMessage, errors);
-        out << message << "\n"
-            << std::flush;
-        return exitOk;
-    }
-    if (saveCode != exitOk)
-        errors.writeLine ("vemo-cli: " + saveMessage);
-    return reportEnd (exitCode, message, errors);
+    return endTransfer (environment, options, out, errors, exitCode, message);
+}
+
+// What restoring shows before it asks: the changes from what the Vemo holds to what it will hold.
+juce::String restoreComparison (const ImageBytes& current, const ImageBytes& restored, const juce::String& source)
+{
+    const auto changes = compareImages (current, restored);
+    if (shownCount (changes, false) == 0)
+        return "The Vemo already holds everything in " + source + " that it uses (0 differences); restoring saves it there again.\n";
+    return "What restoring " + source + " changes on the Vemo (now -> restored):\n" + usedChangesText (changes);
 }
 } // namespace
 
@@ -702,5 +741,73 @@ int runWrite (const Options& options, std::ostream& out, ErrorStream& errors)
     if (check.shortNote.isNotEmpty())
         errors.writeLine ("vemo-cli: warning: " + check.shortNote + "; the rest keeps the Vemo's current settings");
     return runTransfer (options, out, errors, LinkDriver::Goal::write, source, fileImage, check.bytesRead);
+}
+
+int runRestore (const Options& options, const juce::File& backupFolder, std::ostream& out, ErrorStream& errors, Prompt& prompt)
+{
+    juce::File source;
+    juce::String sourceText;
+    if (options.files.isEmpty())
+    {
+        const auto copies = ConfigBackups (backupFolder).list();
+        if (copies.isEmpty())
+            return reportEnd (exitNoBackup, "no backup to restore: no backups in " + quoted (backupFolder) + " (vemo-cli restore FILE.vemo restores a file)", errors);
+        source = copies.getFirst();
+        sourceText = "the newest backup, " + quoted (source) + ",";
+    }
+    else
+    {
+        source = fileFromArgument (options.files[0]);
+        sourceText = quoted (source);
+    }
+
+    // Checked as write checks it, and read once: what is shown is what is written.
+    ImageBytes fileImage;
+    resetImage (fileImage);
+    const auto check = readConfiguration (source, fileImage);
+    if (! check.ok)
+        return reportEnd (check.exitCode, check.error, errors);
+
+    // Said before connecting: without an answer nothing may be written, and waiting helps nobody.
+    if (! options.yes && ! prompt.canAsk())
+        return reportEnd (exitUsage, "restore asks before it changes the Vemo, and stdin is not a terminal to ask on; give --yes to restore without asking", errors);
+    if (check.shortNote.isNotEmpty())
+        errors.writeLine ("vemo-cli: warning: " + check.shortNote + "; the rest keeps the Vemo's current settings");
+
+    Environment environment (options, errors);
+    juce::String message;
+    int exitCode = environment.prepare (options, message);
+    if (exitCode != exitOk)
+        return endTransfer (environment, options, out, errors, exitCode, message);
+
+    ImageBytes current {};
+    {
+        LinkDriver reader (environment, options, errors, LinkDriver::Goal::fetch, source, fileImage, 0);
+        exitCode = reader.run();
+        message = reader.outcome();
+        current = reader.configuration();
+    }
+    if (exitCode != exitOk)
+        return endTransfer (environment, options, out, errors, exitCode, message);
+
+    // As the write will lay the file over what the Vemo holds.
+    auto restored = current;
+    std::copy_n (fileImage.begin(), check.bytesRead, restored.begin());
+    out << restoreComparison (current, restored, sourceText) << std::flush;
+
+    if (! options.yes)
+    {
+        const auto answer = prompt.ask ("Restore? [y/N] ");
+        if (! answer.has_value() || ! isYes (*answer))
+            return endTransfer (environment, options, out, errors, exitNotConfirmed, "not restored: the answer was not yes; nothing was written to the Vemo");
+    }
+
+    // Exactly write --store: written, saved for all scenes, every scene read back and compared.
+    auto storing = options;
+    storing.store = true;
+    storing.verify = true;
+    LinkDriver writer (environment, storing, errors, LinkDriver::Goal::restore, source, fileImage, check.bytesRead);
+    exitCode = writer.run();
+    return endTransfer (environment, options, out, errors, exitCode, writer.outcome());
 }
 } // namespace vemo::cli

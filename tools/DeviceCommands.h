@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliOptions.h"
+#include "Prompt.h"
 #include "TracingMidiPorts.h"
 
 #include <iosfwd>
@@ -28,6 +29,9 @@ juce::String portKindMark (PortKind kind); // "[Vemo]", empty for other ports
 int runPorts (const Options& options, std::ostream& out, ErrorStream& errors);
 int runRead (const Options& options, std::ostream& out, ErrorStream& errors);
 int runWrite (const Options& options, std::ostream& out, ErrorStream& errors);
+// Reads the controller, shows what restoring the file (or the newest backup in backupFolder)
+// changes, asks through prompt unless --yes, then does what write --store does.
+int runRestore (const Options& options, const juce::File& backupFolder, std::ostream& out, ErrorStream& errors, Prompt& prompt);
 
 // The messages of one all-scenes write: 48 scenes of 69 records, 32 curve parts, 76 global and 8
 // note-repeat parameters, then the closing phase (scene, pad bank, scene 1 again, encoder bank).

@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 #include "DeviceCommands.h"
 #include "FileCommands.h"
+#include "Prompt.h"
 #include "model/Backups.h"
 
 #include <juce_events/juce_events.h>
@@ -43,6 +44,7 @@ int main (int argc, char* argv[])
         case Command::ports:
         case Command::read:
         case Command::write:
+        case Command::restore:
         {
             // The device link is a message listener and needs the message manager; the commands run
             // the link themselves, without a message loop. No window is opened.
@@ -50,6 +52,12 @@ int main (int argc, char* argv[])
             ErrorStream errors;
             if (options.command == Command::ports)
                 return runPorts (options, std::cout, errors);
+            if (options.command == Command::restore)
+            {
+                // The same folder the backups command lists.
+                TerminalPrompt prompt;
+                return runRestore (options, vemo::defaultBackupFolder(), std::cout, errors, prompt);
+            }
             return options.command == Command::read ? runRead (options, std::cout, errors) : runWrite (options, std::cout, errors);
         }
         case Command::none:

@@ -1,6 +1,7 @@
 #include "TracingMidiPorts.h"
 
 #include <cstdio>
+#include <ostream>
 #include <vector>
 
 namespace vemo::cli
@@ -28,8 +29,7 @@ void ErrorStream::writeLine (const juce::String& line)
         text = "\r" + std::string ((size_t) lastLength, ' ') + "\r";
     lastLength = 0;
     text += line.toStdString() + "\n";
-    std::fwrite (text.data(), 1, text.size(), stderr);
-    std::fflush (stderr);
+    put (text);
 }
 
 void ErrorStream::rewriteLine (const juce::String& line)
@@ -40,6 +40,16 @@ void ErrorStream::rewriteLine (const juce::String& line)
     if ((int) shown.size() < lastLength)
         text += std::string ((size_t) lastLength - shown.size(), ' ') + "\r" + shown;
     lastLength = (int) shown.size();
+    put (text);
+}
+
+void ErrorStream::put (const std::string& text)
+{
+    if (target != nullptr)
+    {
+        *target << text << std::flush;
+        return;
+    }
     std::fwrite (text.data(), 1, text.size(), stderr);
     std::fflush (stderr);
 }

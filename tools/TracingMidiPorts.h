@@ -3,6 +3,7 @@
 #include "device/MidiPorts.h"
 
 #include <atomic>
+#include <iosfwd>
 #include <mutex>
 
 namespace vemo::cli
@@ -15,13 +16,22 @@ juce::String traceLine (bool outgoing, const std::uint8_t* data, std::size_t siz
 class ErrorStream
 {
 public:
+    ErrorStream() = default;
+    // Into a stream instead of stderr, for tests that run commands in their own process.
+    explicit ErrorStream (std::ostream& targetIn) : target (&targetIn) {}
+
+    // Progress is shown only on the program's own stderr.
+    bool writesToStderr() const { return target == nullptr; }
     void writeLine (const juce::String& line);
     // Rewrites the current terminal line (progress); cleared with an empty text.
     void rewriteLine (const juce::String& text);
 
 private:
+    void put (const std::string& text);
+
     std::mutex mutex;
     int lastLength = 0;
+    std::ostream* target = nullptr;
 };
 
 // The MIDI ports as the device link sees them, with every message counted and, when tracing,

@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 #include "ConfigReport.h"
 #include "DeviceCommands.h"
+#include "model/Backups.h"
 #include "model/ConfigFile.h"
 #include "model/PadResponse.h"
 #include "model/SceneRecords.h"
@@ -285,6 +286,109 @@ TEST_F (CliEndToEnd, WriteStoreKeepsTheFileThroughAPowerCycle)
     EXPECT_TRUE (run ({ "--store", "read", "x.vemo" }).err.contains ("--store applies to write only"));
 }
 
+// restore --yes: what the controller holds is compared with the file, then the file is written and
+// stored as write --store does; the controller keeps it through a power cycle.
+TEST_F (CliEndToEnd, RestoreKeepsTheFileThroughAPowerCycle)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String shellPrefix;
+        juce::StringArray arguments;
+        juce::File restored;
+        juce::String source; // as the comparison names it
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ "named file", {}, { "restore", "factory.vemo" }, file ("factory.vemo"), "'" + file ("factory.vemo").getFullPathName() + "'" });
+#if ! JUCE_WINDOWS
+    // The folder the backups command lists, found the same way; its newest backup is the factory
+    // configuration, an older one the edited configuration the controller starts with.
+    const auto dataHome = root.getChildFile ("data");
+    const auto inDataHome = "XDG_DATA_HOME=" + shellQuoted (dataHome.getFullPathName()) + " ";
+    ConfigBackups kept (dataHome.getChildFile ("VemoEditor").getChildFile ("backups"));
+    ASSERT_EQ (kept.keep (edited, juce::Time (2026, 11, 13, 3, 0, 0)), ConfigBackups::Result::written);
+    ASSERT_EQ (kept.keep (factory, juce::Time (2026, 11, 13, 4, 0, 0)), ConfigBackups::Result::written);
+    const auto newest = kept.lastWritten();
+    const auto listed = run ({ "backups" }, inDataHome);
+    ASSERT_TRUE (listed.out.startsWith ("2026-12-13 04:00:00  " + newest.getFullPathName() + "\n")) << listed.out << listed.err;
+    cases.push_back ({ "newest backup", inDataHome, { "restore" }, newest, "the newest backup, '" + newest.getFullPathName() + "'," });
+#endif
+
+    const auto oldNote = juce::String (getPadField (factory, 2, 4, padNote, 1));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        file ("stored.vemo").deleteFile();
+        auto arguments = juce::StringArray ({ "--simulate", "--sim-state", "edited.vemo", "--sim-save-stored", "stored.vemo", "--yes" });
+        arguments.addArray (c.arguments);
+        const auto restored = run (arguments, c.shellPrefix);
+        ASSERT_EQ (restored.exitCode, exitOk) << restored.err;
+        EXPECT_EQ (restored.err, "");
+
+        // The changes from what the controller holds to the file, named as diff names them.
+        const auto lines = linesOf (restored.out);
+        const auto changes = diffText (compareImages (edited, factory));
+        ASSERT_EQ (lines.size(), linesOf (changes).size() + 2) << restored.out;
+        EXPECT_EQ (lines[0], "What restoring " + c.source + " changes on the Vemo (now -> restored):");
+        for (auto expected : { "Scene 3, Pad 5: Note 50 -> " + oldNote, juce::String ("Octave: -1 -> 0"),
+                               juce::String ("Pad Velocity: Dynamic Curve 2 -> Dynamic Curve 1"), juce::String ("Scene 3: Note Toggle On -> Off"),
+                               juce::String ("Current Scene: Scene 3 -> Scene 1") })
+            EXPECT_TRUE (lines.contains (expected)) << expected;
+        EXPECT_EQ (restored.out.fromFirstOccurrenceOf ("\n", false, false).upToLastOccurrenceOf ("Restored ", false, false), changes);
+        EXPECT_EQ (lines[lines.size() - 2], juce::String (compareImages (edited, factory).size()) + " differences in what the Vemo uses");
+        EXPECT_TRUE (lines[lines.size() - 1].startsWith ("Restored '" + c.restored.getFullPathName() + "' on the Vemo: wrote it (3500 messages, ")) << lines[lines.size() - 1];
+        EXPECT_TRUE (lines[lines.size() - 1].contains ("saved it there (" + juce::String (fullSaveMessages) + " messages, "));
+
+        // After a power cycle the controller starts from what it stored.
+        juce::StringArray stillDifferent;
+        for (const auto& change : compareImages (factory, imageOf (file ("stored.vemo"))))
+            if (change.used)
+                stillDifferent.add (change.text);
+        EXPECT_EQ (stillDifferent.joinIntoString ("\n"), "");
+    }
+}
+
+// A restore that fails ends as write --store would, and never says it restored anything.
+TEST_F (CliEndToEnd, RestoreFailuresEndWithoutClaimingARestore)
+{
+    // The trace numbers the messages sent: the read that is compared (5), then the write's own
+    // read (3), its 3500 messages and the save's store command; the save's first scene record
+    // follows. The controller sends about 10400 messages before the save begins.
+    const int firstSavedRecord = 5 + 3 + 3500 + 1 + 1;
+    struct Case
+    {
+        const char* name;
+        juce::String shellPrefix;
+        juce::StringArray arguments;
+        int exitCode;
+        juce::String message;
+        bool compared; // the comparison was shown
+    };
+    std::vector<Case> cases = {
+        { "vanishes while saving", {}, { "--sim-fault", "vanish-after=11000", "restore", "factory.vemo" }, exitControllerLost, "vemo-cli: the Vemo was unplugged while saving on the Vemo, at message ", true },
+        { "a saved record garbled", {}, { "--sim-fault", "garble-sent=" + juce::String (firstSavedRecord), "restore", "factory.vemo" }, exitNotVerified, "vemo-cli: verification failed: read back after the write, the Vemo differs from '" + file ("factory.vemo").getFullPathName() + "' in 1 value it uses (written -> read back):\n  Scene 1, Pad 1: Note ", true },
+        { "vanishes during the first read", {}, { "--sim-fault", "vanish-after=1000", "restore", "factory.vemo" }, exitControllerLost, "vemo-cli: the Vemo was unplugged during the read, after ", false },
+    };
+#if ! JUCE_WINDOWS
+    const auto empty = root.getChildFile ("empty");
+    cases.push_back ({ "no backup in the folder", "XDG_DATA_HOME=" + shellQuoted (empty.getFullPathName()) + " ", { "--trace", "restore" }, exitNoBackup, "vemo-cli: no backup to restore: no backups in '" + empty.getChildFile ("VemoEditor/backups").getFullPathName() + "' (vemo-cli restore FILE.vemo restores a file)\n", false });
+#endif
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto arguments = juce::StringArray ({ "--simulate", "--sim-state", "edited.vemo", "--yes" });
+        arguments.addArray (c.arguments);
+        const auto result = run (arguments, c.shellPrefix);
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.err;
+        EXPECT_TRUE (result.err.startsWith (c.message)) << result.err;
+        EXPECT_FALSE (result.out.contains ("Restored")) << result.out;
+        if (c.compared)
+            EXPECT_TRUE (result.out.endsWith (juce::String (compareImages (edited, factory).size()) + " differences in what the Vemo uses\n")) << result.out;
+        else
+            EXPECT_EQ (result.out, "");
+    }
+}
+
 TEST_F (CliEndToEnd, AShortFileChangesOnlyItsOwnBytes)
 {
     // As in the editor: the file's bytes go over the configuration read from the controller.
@@ -394,6 +498,9 @@ TEST_F (CliEndToEnd, ErrorsAreOneLineWithTheirOwnExitCode)
         { { "--simulate", "read", "bad.vemo/out.vemo" }, exitCannotWrite, "no such folder" },
         { { "frob" }, exitUsage, "vemo-cli: unknown command 'frob' (see vemo-cli --help)" },
         { { "--timeout", "soon", "read", "x.vemo" }, exitUsage, "--timeout needs a number of seconds" },
+        { { "--simulate", "--yes", "restore", "long.vemo" }, exitBadFile, "longer than a Vemo configuration (39154 bytes)" },
+        // Without --yes and without a terminal to ask on, nothing is sent or received (no trace).
+        { { "--simulate", "--trace", "restore", "factory.vemo" }, exitUsage, "vemo-cli: restore asks before it changes the Vemo, and stdin is not a terminal to ask on; give --yes" },
     };
     for (auto& c : cases)
     {
@@ -503,7 +610,7 @@ TEST_F (CliEndToEnd, HelpForTheProgramAndEachCommand)
     const auto program = run ({ "--help" });
     EXPECT_EQ (program.exitCode, exitOk);
     EXPECT_EQ (program.out, programHelp());
-    for (auto command : { Command::ports, Command::read, Command::write, Command::show, Command::diff })
+    for (auto command : { Command::ports, Command::read, Command::write, Command::show, Command::diff, Command::restore })
     {
         const auto name = commandName (command);
         const auto own = run ({ name, "--help" });

@@ -66,6 +66,45 @@ TEST (CliOptions, DiffAllAndWriteWithoutCheck)
     EXPECT_TRUE (commandHelp (Command::diff).contains ("--all"));
 }
 
+TEST (CliOptions, RestoreTakesAnOptionalFileAndMayGoOnWithoutAsking)
+{
+    struct Case
+    {
+        const char* line;
+        juce::StringArray files;
+        bool yes;
+        bool simulate;
+    };
+    const Case cases[] = {
+        { "restore", {}, false, false },
+        { "restore old.vemo", { "old.vemo" }, false, false },
+        { "--yes restore", {}, true, false },
+        { "restore -y old.vemo", { "old.vemo" }, true, false },
+        { "--simulate --sim-save-stored s.vemo restore --yes", {}, true, true },
+        { "--simulate --trace restore -- -y", { "-y" }, false, true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parse (c.line);
+        SCOPED_TRACE (c.line);
+        ASSERT_TRUE (parsed.error.isEmpty()) << parsed.error;
+        EXPECT_EQ (parsed.options.command, Command::restore);
+        EXPECT_EQ (parsed.options.files, c.files);
+        EXPECT_EQ (parsed.options.yes, c.yes);
+        EXPECT_EQ (parsed.options.simulate, c.simulate);
+        // Whatever restore does, it stores: --store stays write's, and nothing turns off the check.
+        EXPECT_FALSE (parsed.options.store);
+        EXPECT_TRUE (parsed.options.verify);
+    }
+    EXPECT_FALSE (parse ("write a.vemo").options.yes);
+
+    for (auto line : { "  restore [FILE.vemo]  put the newest backup", "  -y, --yes            restore: go on without asking\n",
+                       "  9  restore: no backup in the backup folder\n", "  10 restore: the answer was not yes; nothing was written\n" })
+        EXPECT_TRUE (programHelp().contains (line)) << line;
+    for (auto text : { "Restore? [y/N]", "--yes", "write --store", "vemo-cli backups lists" })
+        EXPECT_TRUE (commandHelp (Command::restore).contains (text)) << text;
+}
+
 TEST (CliOptions, DoubleDashEndsTheOptions)
 {
     const auto parsed = parse ("diff -- -a.vemo --b.vemo");
@@ -89,7 +128,7 @@ TEST (CliOptions, HelpForTheProgramAndEachCommand)
     EXPECT_EQ (commandOwn.options.command, Command::read);
     EXPECT_TRUE (commandOwn.options.help);
 
-    for (auto c : { Command::ports, Command::read, Command::write, Command::show, Command::diff, Command::help })
+    for (auto c : { Command::ports, Command::read, Command::write, Command::show, Command::diff, Command::backups, Command::restore, Command::help })
         EXPECT_TRUE (commandHelp (c).startsWith ("Usage: vemo-cli")) << commandName (c);
     EXPECT_TRUE (commandHelp (Command::diff).contains ("Scene 3, Pad 5: Note 48 -> 50"));
     EXPECT_TRUE (programHelp().contains ("--sim-state FILE"));
@@ -113,8 +152,8 @@ TEST (CliOptions, UnusableArgumentsAreRejectedWithAReason)
         { "diff a", "diff takes two files, got 1" },
         { "ports x", "ports takes no file, got 1" },
         { "--json read x", "--json applies to show and diff only" },
-        { "--simulate show x", "apply to ports, read and write only" },
-        { "--trace diff a b", "apply to ports, read and write only" },
+        { "--simulate show x", "apply to ports, read, write and restore only" },
+        { "--trace diff a b", "apply to ports, read, write and restore only" },
         { "--sim-state s.vemo read x", "need --simulate" },
         { "--sim-fault silent read x", "need --simulate" },
         { "--simulate --sim-fault loud read x", "--sim-fault needs one of" },
@@ -124,6 +163,15 @@ TEST (CliOptions, UnusableArgumentsAreRejectedWithAReason)
         { "--simulate --sim-state", "needs a file name" },
         { "--json=yes show x", "takes no value" },
         { "help frob", "unknown command 'frob'" },
+        { "restore a b", "restore takes at most one file, got 2" },
+        { "--yes write a", "--yes applies to restore only" },
+        { "-y backups", "--yes applies to restore only" },
+        { "--yes=1 restore", "option --yes takes no value" },
+        { "-y=no restore a", "option -y takes no value" },
+        { "--store restore", "--store applies to write only" },
+        { "--no-verify restore a", "--no-verify applies to write only" },
+        { "--json restore", "--json applies to show and diff only" },
+        { "--sim-save-stored s.vemo restore", "need --simulate" },
     };
     for (auto& c : cases)
     {
