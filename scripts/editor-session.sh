@@ -12,6 +12,8 @@
 #   click_at X Y             clicks at a point of the window
 #   click_tab N              clicks the Nth of the six tabs
 #   find_question / answer X the "Confirmation" window and a click on its button row
+#   find_dialog TITLE / click_in_dialog TITLE CW CH X Y
+#                            any dialog window, and a click at a point of its CW x CH content
 #   wait_for_exit            waits up to 15 s for the editor to end; code is its exit code or "running"
 #   stop_editor              ends the editor, by force if it does not end within 5 s
 # Sourced first thing (without arguments), it runs the script again on a virtual display of its
@@ -130,6 +132,27 @@ answer() { # answer X: X in the dialog's own 400 x 200 coordinates, on its butto
   # Moved onto the button in two steps, so that it sees the pointer arrive before the click.
   x xdotool mousemove --window "$question" $((bx - 5)) $((by - 6)); sleep 0.3
   x xdotool mousemove --window "$question" "$bx" "$by"; sleep 0.3
+  x xdotool click 1; sleep 1
+}
+
+# A dialog window by its title, and a click at a point of its content (CW x CH, at the bottom of
+# the window, centred across its width, as the toolkit places it under its title bar).
+dialog=""
+find_dialog() {
+  dialog=""
+  for _ in $(seq 1 50); do
+    dialog=$(x xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1) && [ -n "$dialog" ] && return 0
+    sleep 0.2
+  done
+  say "no window titled $1"; return 1
+}
+click_in_dialog() { # click_in_dialog TITLE CW CH X Y
+  find_dialog "$1" || return 1
+  local WIDTH HEIGHT X Y SCREEN
+  eval "$(x xdotool getwindowgeometry --shell "$dialog")"
+  local bx=$(( (WIDTH - $2) / 2 + $4 )) by=$(( HEIGHT - $3 + $5 ))
+  x xdotool mousemove --window "$dialog" $((bx - 5)) $((by - 6)); sleep 0.3
+  x xdotool mousemove --window "$dialog" "$bx" "$by"; sleep 0.3
   x xdotool click 1; sleep 1
 }
 

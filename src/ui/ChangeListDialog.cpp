@@ -25,8 +25,7 @@ public:
     {
         setContentNonOwned (&dialog, true);
         centreAroundComponent (centreAround, getWidth(), getHeight());
-        setResizable (true, false);
-        setResizeLimits (420, 300, 1600, 1200);
+        setResizable (false, false);
         setUsingNativeTitleBar (false);
     }
 

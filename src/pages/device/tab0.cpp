@@ -92,6 +92,14 @@ int deviceLabelFontIndex (int width, int height, int previousIndex)
     return 5;
 }
 
+std::unique_ptr<alertDialog_Update> makeResetQuestion()
+{
+    auto dialog = std::make_unique<alertDialog_Update>();
+    dialog->setMode (DialogMode::confirmation);
+    dialog->setDetail (resetDetailText);
+    return dialog;
+}
+
 float deviceLabelFontSize (int index)
 {
     static constexpr float sizes[] { 14.0f, 16.0f, 18.0f, 20.0f, 22.0f, 25.0f };
@@ -105,10 +113,8 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
 {
     chooseFiles = [this] (const FileRequest& request, FilesChosen done) { chooseWithDialog (request, std::move (done)); };
     askConfirmation = [this] {
-        alertDialog_Update dialog;
-        dialog.setMode (DialogMode::confirmation);
-        dialog.setDetail (resetDetailText);
-        return vemo::runDialogModally (dialog, this);
+        auto dialog = vemo::makeResetQuestion();
+        return vemo::runDialogModally (*dialog, this);
     };
     askToWrite = [this] (const ChangeQuestion& question) { return vemo::askChangeQuestion (question, this); };
     chooseBackup = [this] (std::vector<vemo::BackupEntry> entries) {

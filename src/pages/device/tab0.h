@@ -8,6 +8,7 @@
 #include "pages/device/BackupList.h"
 #include "pages/device/EmbeddedFirmware.h"
 #include "ui/ChangeListDialog.h"
+#include "ui/alertDialog_Update.h"
 
 #include <array>
 #include <functional>
@@ -22,6 +23,8 @@ namespace vemo
 int deviceLabelFontIndex (int width, int height, int previousIndex);
 // Points by index 0..5.
 float deviceLabelFontSize (int index);
+// The question both factory resets ask, saying that unsaved changes go too.
+std::unique_ptr<alertDialog_Update> makeResetQuestion();
 } // namespace vemo
 
 // The device page: versions, configuration files, factory resets, the full write, the firmware

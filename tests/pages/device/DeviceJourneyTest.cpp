@@ -6,6 +6,8 @@
 #include "pages/device/EmbeddedFirmware.h"
 #include "virtual/ControllerFirmware.h"
 #include "model/Backups.h"
+#include "model/ChangeList.h"
+#include "model/SceneRecords.h"
 #include "model/ConfigFile.h"
 #include "virtual/VirtualRig.h"
 #include "support/ScratchFolder.h"
@@ -432,6 +434,21 @@ TEST_F (DeviceJourney, Screenshots)
     frame->setSize (1200, 700);
     saveShot (*frame, "device-connected-offer.png");
 
+    // What a file would change, and the backups, as their windows show them.
+    auto wanted = ConfigImage();
+    for (int pad = 0; pad < 6; ++pad)
+        setPadField (wanted, 2, pad, padNote, 1, 60 + pad);
+    setGlobalField (wanted, 2, (getGlobalField (wanted, 2) + 3) % 16);
+    wanted[(std::size_t) (curvesOffset + curveSize + 64)] = 100;
+    ChangeListDialog changes ({ "Load \"live-set.vemo\"?", listChanges (ConfigImage(), wanted), "Load", "Cancel" });
+    saveShot (changes, "device-load-changes.png");
+    ConfigBackups backups (folder.getChildFile ("backups"));
+    backups.keep (wanted, juce::Time (2026, 10, 1, 9, 30, 5));
+    backups.keep (ConfigImage(), juce::Time (2026, 11, 2, 18, 4, 0));
+    BackupListDialog list (describeBackups (backups.list(), ConfigImage()), backups.getFolder().getFullPathName());
+    list.selectRow (1);
+    saveShot (list, "device-backup-list.png");
+
     // A firmware file with nothing where its signature belongs.
     const auto bad = folder.getChildFile ("broken.bin");
     std::vector<std::uint8_t> bytes (51200, 0x42);
@@ -440,8 +457,10 @@ TEST_F (DeviceJourney, Screenshots)
     saveShot (*frame, "device-firmware-check-error.png");
 
     // The reset question, as the dialog shows it over the page.
-    alertDialog_Update question;
-    question.setMode (DialogMode::confirmation);
+    const auto asked = makeResetQuestion();
+    auto& question = *asked;
+    EXPECT_EQ (question.getMessageLabel().getText(),
+               "Do you really want to continue?\n\nUnsaved changes on every page will be replaced.");
     question.setVisible (true);
     juce::Image dialog (juce::Image::RGB, question.getWidth(), question.getHeight(), true);
     {
