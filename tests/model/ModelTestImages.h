@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ConfigImage.h"
+#include "model/SceneRecords.h"
 
 #include <cstddef>
 #include <vector>
@@ -21,6 +22,26 @@ inline ImageBytes patternedImage (int seed)
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = (std::uint8_t) ((i * 7 + (size_t) seed * 13 + 1) % 251 + 1);
     std::copy (imageHeader.begin(), imageHeader.end(), image.begin());
+    return image;
+}
+
+// A full configuration with every message type in use: every byte from offset 6 on holds a
+// 7-bit value, and records' types run through all four kinds. Two seeds whose difference is not
+// a multiple of 4 differ in every bit the controller holds, types included.
+inline ImageBytes variedImage (int seed)
+{
+    auto image = freshImage();
+    for (size_t i = 6; i < image.size(); ++i)
+        image[i] = (std::uint8_t) ((i * 7 + (size_t) seed * 37 + 1) % 128);
+    for (int scene = 0; scene < sceneCount; ++scene)
+    {
+        for (int pad = 0; pad < padsPerScene; ++pad)
+            setPadField (image, scene, pad, typeBlock, 0, (scene + pad + seed) % 4);
+        for (int encoder = 0; encoder < encodersPerScene; ++encoder)
+            setEncoderField (image, scene, encoder, typeBlock, 0, (scene + encoder + seed) % 4);
+    }
+    setPedalField (image, typeBlock, 0, (seed + 2) % 4);
+    image[currentSceneOffset] = (std::uint8_t) (seed * 5 % sceneCount);
     return image;
 }
 
