@@ -3,6 +3,7 @@
 #include "model/MidiNames.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vemo
 {
@@ -40,6 +41,16 @@ juce::String lineUnder (const juce::String& title, const juce::String& text)
             return text.substring (title.length() + 2);
     return text;
 }
+// Groups in the order of the pages, then the scenes, then what belongs to no page.
+int rankOf (const juce::String& title)
+{
+    if (title.startsWith ("Scene "))
+        return 10 + title.getTrailingIntValue();
+    for (auto [name, rank] : { std::pair { "File", 0 }, { "Global page", 1 }, { "Repeat page", 2 }, { "Velocity Curves page", 3 }, { "Pedal", 100 }, { "Current scene and banks", 101 } })
+        if (title == name)
+            return rank;
+    return 200;
+}
 } // namespace
 
 int sceneOfChange (const FieldChange& change)
@@ -62,8 +73,7 @@ ChangeList listChanges (const ImageBytes& from, const ImageBytes& to)
         if (! change.used)
             continue;
         const auto title = groupTitle (change);
-        // Fields come in image order, so a group continues the last one or is new, except the
-        // pad-response tables, which follow the repeat settings but belong to the Global page.
+        // The pad-response tables follow the repeat settings in the image but belong to the Global page.
         auto group = std::find_if (list.groups.rbegin(), list.groups.rend(), [&] (const ChangeGroup& g) { return g.title == title; });
         if (group == list.groups.rend())
         {
@@ -78,6 +88,8 @@ ChangeList listChanges (const ImageBytes& from, const ImageBytes& to)
             lastScene = scene;
         }
     }
+    std::stable_sort (list.groups.begin(), list.groups.end(),
+                      [] (const ChangeGroup& x, const ChangeGroup& y) { return rankOf (x.title) < rankOf (y.title); });
     return list;
 }
 
@@ -93,7 +105,6 @@ juce::String ChangeList::countText() const
         return counted (settings, "setting", "settings") + " will change";
     if (inScenes == settings)
         return counted (settings, "setting", "settings") + " in " + counted (scenes, "scene", "scenes") + " will change";
-    return counted (settings, "setting", "settings") + " will change, " + juce::String (inScenes) + " of them in "
-           + counted (scenes, "scene", "scenes");
+    return counted (settings, "setting", "settings") + " will change, " + juce::String (inScenes) + " of them in " + counted (scenes, "scene", "scenes");
 }
 } // namespace vemo

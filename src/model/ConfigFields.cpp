@@ -221,14 +221,19 @@ juce::String curveSummary (const ImageBytes& image, int curve)
     return text;
 }
 
-juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int curve)
+juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int curve, const ByteMask* bits)
 {
     const auto* from = curveTable (a, curve);
     const auto* to = curveTable (b, curve);
+    const int offset = curvesOffset + curveSize * curve;
+    // Only the bits the controller receives, when asked: an entry differing in bit 7 alone is the same curve to it.
+    const auto value = [&] (const std::uint8_t* table, int e) {
+        return bits != nullptr ? (int) (table[e] & (*bits)[(size_t) (offset + e)]) : (int) table[e];
+    };
     int count = 0, first = -1, last = -1, largestAt = -1, largest = 0;
     for (int e = 0; e < curveSize; ++e)
     {
-        const int change = (int) to[e] - (int) from[e];
+        const int change = value (to, e) - value (from, e);
         if (change == 0)
             continue;
         ++count;
@@ -245,7 +250,7 @@ juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int c
     if (count == 0)
         return "unchanged";
     if (count == 1)
-        return "1 entry differs (at " + juce::String (first) + "): " + juce::String ((int) from[first]) + " -> " + juce::String ((int) to[first]);
+        return "1 entry differs (at " + juce::String (first) + "): " + juce::String (value (from, first)) + " -> " + juce::String (value (to, first));
     return juce::String (count) + " entries differ (" + juce::String (first) + ".." + juce::String (last) + "), largest change " + signedNumber (largest) + " at " + juce::String (largestAt);
 }
 
@@ -361,7 +366,7 @@ std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b
         if (fa.isCurve)
         {
             changes.push_back ({ fa.where, fa.field, fa.value, fb.value,
-                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize), used, fa.group,
+                                 fa.where + ": " + curveChangeSummary (a, b, (fa.offset - curvesOffset) / curveSize, used ? &carried : nullptr), used, fa.group,
                                  fa.offset });
             continue;
         }

@@ -67,8 +67,9 @@ std::vector<FieldChange> compareImages (const ImageBytes& a, const ImageBytes& b
 juce::String curveName (int curve);
 // Shape, range and a few samples of a curve table.
 juce::String curveSummary (const ImageBytes& image, int curve);
-// How two tables of a curve differ: how many entries, where, and the largest change.
-juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int curve);
+// How two tables of a curve differ: how many entries, where, and the largest change; with bits,
+// only in those bits of each entry.
+juce::String curveChangeSummary (const ImageBytes& a, const ImageBytes& b, int curve, const ByteMask* bits = nullptr);
 
 // The names of the four pad-response tables and of their 16 pads ("Pad1").
 juce::String padResponsePadName (int pad);

@@ -93,7 +93,10 @@ public:
         return result;
     }
 
-    bool finishedRestore() { return reachedWithin ([&] { return deviceStatus() == "Restore Finished."; }, 6000); }
+    bool finishedRestore()
+    {
+        return reachedWithin ([&] { return deviceStatus() == "Restore Finished."; }, 6000);
+    }
 
     vemo::test::ScratchFolder scratch { "vemo-restore-journey-" };
     juce::File folder = scratch.get();

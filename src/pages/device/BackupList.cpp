@@ -131,8 +131,7 @@ void BackupListDialog::selectRow (int row) { list.selectRow (row); }
 
 void BackupListDialog::selectedRowsChanged (int lastRowSelected)
 {
-    restoreButton.setEnabled (juce::isPositiveAndBelow (lastRowSelected, (int) entries.size())
-                              && entries[(size_t) lastRowSelected].readable);
+    restoreButton.setEnabled (juce::isPositiveAndBelow (lastRowSelected, (int) entries.size()) && entries[(size_t) lastRowSelected].readable);
 }
 
 void BackupListDialog::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)

@@ -661,9 +661,7 @@ void tab0::configChosen (const juce::StringArray& paths)
 
     // With a controller read, the user sees what the file changes on it before anything is sent.
     const bool connected = controllerConnected && controllerConnected();
-    if (connected && askToWrite
-        && ! askToWrite ({ "Load \"" + file.getFileName() + "\"?", vemo::listChanges (vemo::ConfigImage(), *candidate),
-                           "Load", "Cancel" }))
+    if (connected && askToWrite && ! askToWrite ({ "Load \"" + file.getFileName() + "\"?", vemo::listChanges (vemo::ConfigImage(), *candidate), "Load", "Cancel" }))
     {
         statusLabel.setText (loadCancelledText, juce::dontSendNotification);
         return;
@@ -735,9 +733,7 @@ void tab0::restoreBackup (const juce::File& backup)
         statusLabel.setText (restoreUnreadableText, juce::dontSendNotification);
         return;
     }
-    if (askToWrite
-        && ! askToWrite ({ "Restore the backup of " + vemo::backupTimeText (backup) + "?",
-                           vemo::listChanges (vemo::ConfigImage(), *candidate), "Restore", "Cancel" }))
+    if (askToWrite && ! askToWrite ({ "Restore the backup of " + vemo::backupTimeText (backup) + "?", vemo::listChanges (vemo::ConfigImage(), *candidate), "Restore", "Cancel" }))
     {
         statusLabel.setText (restoreCancelledText, juce::dontSendNotification);
         return;
