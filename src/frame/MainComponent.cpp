@@ -347,9 +347,9 @@ void MainComponent::offerReplacedEdits()
     askToPutBack ({ "Your unsaved changes were replaced by what the Vemo holds. Put them back?", std::move (changes),
                     "Put Back", "Discard" },
                   [this, edits] (bool putBack) {
-                      // Only onto the controller that was read, and only if nothing else came in between.
+                      // Only onto a controller that is still there.
                       if (putBack && deviceLink.isConnectionEstablished())
-                          devicePage.writeWholeConfiguration (*edits);
+                          devicePage.writeWholeConfiguration (*edits, "Changes put back; not saved on the Vemo yet.");
                   });
 }
 

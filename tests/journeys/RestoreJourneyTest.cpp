@@ -334,7 +334,8 @@ TEST_F (Restore, AfterACurvesResetOnlyTheOtherEditsAreOfferedBack)
         return std::vector<std::uint8_t> (image.begin() + curvesOffset, image.begin() + curvesOffset + 4 * curveSize);
     };
     ASSERT_NE (curves (afterReset), curves (edited)) << "the reset changed no curve";
-    ASSERT_TRUE (reachedWithin ([&] { return deviceStatus() == "Loading Finished."; }, 3000)) << deviceStatus();
+    ASSERT_TRUE (reachedWithin ([&] { return deviceStatus() == "Changes put back; not saved on the Vemo yet."; }, 3000))
+        << deviceStatus();
     settle();
     EXPECT_EQ (working()[(size_t) globalFieldOffset (2)], edited[(size_t) globalFieldOffset (2)]) << "the channel was not put back";
     EXPECT_EQ (curves (working()), curves (afterReset)) << "the curves reset was undone";

@@ -301,7 +301,8 @@ void tab0::handleMessage (const juce::Message& message)
             }
             if (m->p3 != 0)
             {
-                statusLabel.setText (loadingFinishedText, juce::dontSendNotification);
+                statusLabel.setText (writeFinishedText.isEmpty() ? loadingFinishedText : writeFinishedText,
+                                     juce::dontSendNotification);
                 postToMainComponent (105, 0, 0, 0);
             }
             else
@@ -677,8 +678,9 @@ vemo::FileOutcome tab0::readCandidate (const juce::File& file, vemo::ImageBytes&
     return vemo::readConfigFile (file, candidate);
 }
 
-void tab0::writeWholeConfiguration (const vemo::ImageBytes& image)
+void tab0::writeWholeConfiguration (const vemo::ImageBytes& image, const juce::String& finishedText)
 {
+    writeFinishedText = finishedText;
     vemo::ConfigImage() = image;
     const bool shown = statusLabel.getText().startsWith (backupFailedText);
     if (! shown)

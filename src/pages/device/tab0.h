@@ -57,8 +57,9 @@ public:
     // backups are on and it could not be kept.
     bool keepBackupOf (const vemo::ImageBytes& image);
     // Writes a whole configuration to the controller as a loaded file is written: the pages show
-    // it at once, and it counts as unsaved until it is saved on the controller.
-    void writeWholeConfiguration (const vemo::ImageBytes& image);
+    // it at once, and it counts as unsaved until it is saved on the controller. The status says
+    // finishedText at the end ("Loading Finished." when empty).
+    void writeWholeConfiguration (const vemo::ImageBytes& image, const juce::String& finishedText = {});
     // The backup list, and a restore of the backup chosen there.
     void showBackups();
     void restoreBackup (const juce::File& backup);
@@ -202,6 +203,7 @@ private:
     Job job = Job::none;
     // A restore: the file write is followed by a save on the controller.
     bool restoring = false;
+    juce::String writeFinishedText;
     std::optional<CheckedFirmware> checkedFirmware;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::Image emblem;

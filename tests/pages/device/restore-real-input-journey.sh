@@ -42,7 +42,7 @@ find_dialog "Confirmation"
 sleep 0.5
 x import -window "$dialog" "$changes_shot" || true
 click_in_dialog "Confirmation" 560 460 354 429        # "Restore"
-sleep 12 # written, then saved on the controller
+sleep 20 # written, then saved on the controller
 
 kill -TERM "$editor_pid"; wait_for_exit
 fail=0
