@@ -191,7 +191,9 @@ void MsgProcessingCenter::handleRequest (int code, int p1, int p2, int p3)
             // follows it instead of being lost.
             if (! established)
                 return;
-            if (wholeWriteRunning())
+            // Another scene still going out would be cut short by this one (a paste into several
+            // scenes sends them one after the other).
+            if (wholeWriteRunning() || anotherSceneGoingOut (p1))
             {
                 deferredSceneRequests.push_back ({ p1, p2, p3 });
                 return;
@@ -850,6 +852,14 @@ void MsgProcessingCenter::singleSceneWritten()
     // controller on the editor's current scene.
     if (sceneSelectPending != 0 && closingCountdown == 0)
         sceneSelectCountdown = sceneSelectTicks;
+    if (! wholeWriteRunning())
+        replayDeferredSceneRequests();
+}
+
+bool MsgProcessingCenter::anotherSceneGoingOut (int scene) const
+{
+    const auto& t = transfer.state();
+    return t.control != 0 && t.scene != scene && ! t.fullSave;
 }
 
 void MsgProcessingCenter::dropPendingSceneSelection()

@@ -177,6 +177,7 @@ private:
     // The global and repeat parameters agree in the bits the wire carries.
     static bool sameParameters (const vemo::ImageBytes& a, const vemo::ImageBytes& b);
     bool wholeWriteRunning() const;
+    bool anotherSceneGoingOut (int scene) const;
     void replayDeferredSceneRequests();
 
     juce::MessageListener* eventTarget;

@@ -4,6 +4,7 @@
 #include "device/UsbPresence.h"
 #include "link/LinkTestSupport.h"
 
+#include <map>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -784,3 +785,35 @@ TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
     EXPECT_EQ (busyWarnings, 1);
 }
 } // namespace
+
+// A paste into several scenes asks for them one after the other; a scene asked for while another
+// is still going out waits for it instead of cutting it short.
+TEST_F (Supervisor, ASceneAskedForWhileAnotherGoesOutWaitsForIt)
+{
+    connect();
+    link->handleRequest (41, 2, 1, 0);
+    for (int i = 0; i < 10; ++i)
+        acknowledgeLast();
+    link->handleRequest (41, 5, 1, 0);
+    link->handleRequest (41, 9, 1, 0);
+    acknowledgeWhileWaiting();
+    for (int i = 0; i < 3; ++i) // what a transfer's last message leaves unanswered
+        acknowledgeLast();
+
+    std::map<int, int> recordsOf;
+    std::vector<int> order;
+    for (const auto& m : sent())
+    {
+        if (m.size() <= 7 || m[4] != 0x30 || m[5] < 1 || m[5] > 48)
+            continue;
+        if (order.empty() || order.back() != m[5] - 1)
+            order.push_back (m[5] - 1);
+        ++recordsOf[m[5] - 1];
+    }
+    // Every record but the pedal's (a parameter message) of each scene, one scene after the other.
+    const int records = proto::pedalControl;
+    EXPECT_EQ (recordsOf[2], records);
+    EXPECT_EQ (recordsOf[5], records);
+    EXPECT_EQ (recordsOf[9], records);
+    EXPECT_EQ (order, (std::vector<int> { 2, 5, 9 }));
+}

@@ -41,6 +41,7 @@ const juce::Rectangle<int> bankIndicatorArea[3] = { { 546, 470, 110, 42 }, { 700
 const juce::Rectangle<int> bankCaptionDesign[3] = { { 546, 446, 130, 22 }, { 700, 446, 130, 22 }, { 854, 446, 130, 22 } };
 const char* const bankCaptions[3] = { "PAD BANK", "CTRL BANK", "SCENE BANK" };
 const juce::Rectangle<int> bankModeArea { 546, 528, 44, 28 };
+const juce::Rectangle<int> clipboardArea { 546, 566, 440, 24 };
 const juce::Rectangle<int> bankModeHintArea { 594, 528, 380, 28 };
 const juce::Rectangle<int> pedalCaptionArea { 140, 506, 200, 24 };
 const juce::Rectangle<int> pedalNoteArea { 140, 532, 380, 24 };
@@ -224,6 +225,14 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
     refreshEditor();
     sync->setToggleState (true, juce::dontSendNotification);
 
+    clipboardLabel = std::make_unique<juce::Label>();
+    clipboardLabel->setColour (juce::Label::textColourId, juce::Colours::black);
+    clipboardLabel->setMinimumHorizontalScale (0.6f);
+    addAndMakeVisible (*clipboardLabel);
+    EditorClipboard::instance().addChangeListener (this);
+    tellClipboard (EditorClipboard::instance().shownText());
+    listenForMenus();
+
     editKeys = std::make_unique<EditKeys> (*this);
     setWantsKeyboardFocus (false);
     // The frame's page size; the layout scales to whatever the tab set gives.
@@ -234,6 +243,7 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
 tab2::~tab2()
 {
     stopTimer();
+    EditorClipboard::instance().removeChangeListener (this);
     if (keyWindow != nullptr)
         keyWindow->removeKeyListener (editKeys.get());
 }
@@ -617,6 +627,7 @@ void tab2::refillSceneList (int bank, int entry)
 
 void tab2::stepHistory (int step)
 {
+    restorePastedScenes (step);
     if (! restoreSceneFromHistory (history, scene, step))
         return;
     applyPageStateFromImage();
@@ -838,7 +849,22 @@ bool tab2::pageShowing() const
 
 bool tab2::handleEditKey (const juce::KeyPress& key)
 {
-    return pageShowing() && clickForHistoryKey (key, *undo, *redo);
+    if (! pageShowing())
+        return false;
+    // Ctrl+C and Ctrl+V work on the scene while its list has the focus, else on the selected control.
+    const bool command = key.getModifiers().isCommandDown() && ! key.getModifiers().isShiftDown();
+    const bool onScene = scenes->hasKeyboardFocus (true);
+    if (command && (key.getKeyCode() == 'C' || key.getKeyCode() == 'c'))
+    {
+        onScene ? copyShownScene() : copySelectedControl();
+        return true;
+    }
+    if (command && (key.getKeyCode() == 'V' || key.getKeyCode() == 'v'))
+    {
+        onScene ? pasteScene (scene) : pasteOnSelectedControl();
+        return true;
+    }
+    return clickForHistoryKey (key, *undo, *redo);
 }
 
 bool tab2::keyPressed (const juce::KeyPress& key)
@@ -953,6 +979,8 @@ void tab2::resized()
         place (*sceneBankIndicators[(size_t) k], bankIndicatorArea[2]);
     }
     place (*bankMode, bankModeArea);
+    place (*clipboardLabel, clipboardArea);
+    clipboardLabel->setFont (juce::Font (13.0f * scale));
 
     for (auto* label : { pedalTitle.get(), pedalCommon.get(), titleLabel.get(), typeCaptionLabel.get(), channelCaptionLabel.get(),
                          firstCaptionLabel.get(), secondCaptionLabel.get(), bankLsbCaptionLabel.get(),

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/EditHistory.h"
+#include "pages/shared/EditorClipboard.h"
 #include "pages/shared/PageEditing.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 // The assignment page: what every pad, encoder and the pedal sends in each of the 48 scenes.
 // Every edit goes at once into the configuration image, into the page's own history and, as
@@ -19,6 +21,7 @@ class tab2 : public juce::Component
     , public vemo::PageTimer
     , public juce::ComboBox::Listener
     , public juce::Button::Listener
+    , private juce::ChangeListener
 {
 public:
     explicit tab2 (juce::MessageListener* frame);
@@ -106,6 +109,39 @@ public:
     juce::Button& encoderBankIndicator (int k) { return *encoderBankIndicators[(size_t) k]; }
     juce::Button& sceneBankIndicator (int k) { return *sceneBankIndicators[(size_t) k]; }
 
+    //==========================================================================
+    // Copy and paste, through the editor's clipboard. Each paste is one undo step and goes to
+    // the controller as an edit of the scenes it changed does.
+
+    // Menu item ids of the right-click menus.
+    enum MenuItem
+    {
+        copyControlItem = 1,
+        pasteControlItem,
+        pasteBankItem,
+        pasteScenePadsItem,
+        copySceneItem,
+        pasteAllScenesItem,
+        pasteSceneItem = 100, // + the scene 0..47
+    };
+    // The menu of the selected control (its copy and pastes, then the shown scene's).
+    juce::PopupMenu controlMenu();
+    // The menu of the scene list: the shown scene's copy, and its paste into any scene or all.
+    juce::PopupMenu sceneMenu();
+    void menuItemChosen (int item);
+    // Shows the menu for a right click on a control (selecting it first) or on the scene list.
+    void showMenuFor (juce::Component* clicked);
+
+    void copySelectedControl();
+    void pasteOnSelectedControl();
+    // Every pad of the shown bank, or of the shown scene, gets the copied pad.
+    void pasteOnPads (bool wholeScene);
+    void copyShownScene();
+    // Into one scene 0..47, or into all of them with -1.
+    void pasteScene (int target);
+    // What the clipboard holds, or why the last paste was refused.
+    juce::Label& clipboardText() { return *clipboardLabel; }
+
     // Where the painted bank captions go, in page coordinates (tests and screenshots).
     juce::Rectangle<int> bankCaptionArea (int which) const;
 
@@ -130,6 +166,15 @@ private:
     void showPadEditor (int type, const std::function<int (int block, int index)>& field);
     void editField (int block, int index, int value);
     void stepHistory (int step);
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    // Writes the bytes at each offset; one undo step and the changed scenes sent when anything
+    // changed. False when every place already held them.
+    bool paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>& offsets, const std::vector<int>& scenes,
+                bool changedAlready = false);
+    void restorePastedScenes (int step);
+    void addSceneItems (juce::PopupMenu& menu) const;
+    void tellClipboard (const juce::String& text);
+    juce::String selectedControlName() const;
 
     juce::ComboBox& makeList (ListPtr& list, const juce::StringArray& choices);
     juce::Label& makeCaption (LabelPtr& label, const juce::String& text, float points);
@@ -152,6 +197,13 @@ private:
     // handling then neither records a snapshot nor writes anything but the scene.
     std::set<juce::ComboBox*> quietLists;
     juce::Component::SafePointer<juce::Component> keyWindow;
+    // Scenes other than the shown one that a paste changed: undo and redo restore and send them too.
+    std::set<int> pastedScenes;
+    LabelPtr clipboardLabel;
+    class MenuMouse;
+    std::unique_ptr<juce::MouseListener> menuMouse;
+    // Right clicks on the controls and the scene list open the menus.
+    void listenForMenus();
 
     std::array<ButtonPtr, 16> padButtons;
     std::array<LabelPtr, 16> padInfos;
