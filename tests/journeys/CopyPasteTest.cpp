@@ -81,7 +81,8 @@ const PasteCase cases[] {
           t.click (t.assignment().padPicture (5));
       },
       [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteControlItem); },
-      [] { return pads (firstScene, 5, 1); }, { padRecordOffset (firstScene, 0), padRecordSize } },
+      [] { return pads (firstScene, 5, 1); },
+      { padRecordOffset (firstScene, 0), padRecordSize } },
     { "PadToPadOfAnotherSceneAndBank",
       [] (EditDriver& t) {
           copyPadOne (t);
@@ -95,20 +96,26 @@ const PasteCase cases[] {
           t.assignment().handleEditKey (juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0));
           t.step();
       },
-      [] { return pads (3, 16 + 2, 1); }, { padRecordOffset (firstScene, 0), padRecordSize } },
+      [] { return pads (3, 16 + 2, 1); },
+      { padRecordOffset (firstScene, 0), padRecordSize } },
     { "PadToAllPadsOfTheBank",
-      copyPadOne, [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteBankItem); },
-      [] { return pads (firstScene, 0, 16); }, { padRecordOffset (firstScene, 0), padRecordSize } },
+      copyPadOne,
+      [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteBankItem); },
+      [] { return pads (firstScene, 0, 16); },
+      { padRecordOffset (firstScene, 0), padRecordSize } },
     { "PadToAllPadsOfTheScene",
-      copyPadOne, [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteScenePadsItem); },
-      [] { return pads (firstScene, 0, padsPerScene); }, { padRecordOffset (firstScene, 0), padRecordSize } },
+      copyPadOne,
+      [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteScenePadsItem); },
+      [] { return pads (firstScene, 0, padsPerScene); },
+      { padRecordOffset (firstScene, 0), padRecordSize } },
     { "PadToThePedal",
       [] (EditDriver& t) {
           copyPadOne (t);
           t.click (t.assignment().pedalPicture());
       },
       [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteControlItem); },
-      [] { return std::vector<Range> { { pedalOffset, padRecordSize } }; }, { padRecordOffset (firstScene, 0), padRecordSize } },
+      [] { return std::vector<Range> { { pedalOffset, padRecordSize } }; },
+      { padRecordOffset (firstScene, 0), padRecordSize } },
     { "EncoderToEncoder",
       [] (EditDriver& t) {
           encoderOne (t);
@@ -127,7 +134,8 @@ const PasteCase cases[] {
           t.click (t.assignment().padPicture (1));
       },
       [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteControlItem); },
-      [] { return std::vector<Range> {}; }, { 0, 0 } },
+      [] { return std::vector<Range> {}; },
+      { 0, 0 } },
     { "SceneToAnotherScene",
       [] (EditDriver& t) {
           copyPadOne (t);
@@ -136,7 +144,8 @@ const PasteCase cases[] {
           t.assignment().menuItemChosen (tab2::copySceneItem);
       },
       [] (EditDriver& t) { t.assignment().menuItemChosen (tab2::pasteSceneItem + 6); },
-      [] { return wholeScene (6); }, { scenesOffset, sceneSize } },
+      [] { return wholeScene (6); },
+      { scenesOffset, sceneSize } },
     { "SceneToAllScenes",
       [] (EditDriver& t) {
           copyPadOne (t);

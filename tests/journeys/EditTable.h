@@ -525,6 +525,45 @@ inline const std::vector<EditRow>& EditDriver::rows()
              t.click (t.assignment().undoButton());
          },
           bytes ([] (T& t) { return std::vector<Range> { padRecord (t, 0), padRecord (t, 1) }; }) },
+        // Copy and paste through the page's menus.
+        { "PadCopiedOntoAnotherPad", Page::assignment, [] (T& t) {
+             padOfType (t, padNote);
+             t.assignment().menuItemChosen (tab2::copyControlItem);
+             t.click (t.assignment().padPicture (1));
+             t.assignment().menuItemChosen (tab2::pasteControlItem); }, bytes ([] (T& t) { return std::vector<Range> { padRecord (t, 16 * t.assignment().getPadBank() + 1) }; }), false, [] (T& t) {
+              padOfType (t, padNote);
+              t.choose (t.assignment().noteList(), 90); } },
+        { "PadPastedToAllPadsOfTheBank", Page::assignment, [] (T& t) {
+             padOfType (t, padNote);
+             t.assignment().menuItemChosen (tab2::copyControlItem);
+             t.assignment().menuItemChosen (tab2::pasteBankItem);
+         },
+          bytes ([] (T& t) {
+              std::vector<Range> r;
+              for (int i = 0; i < 16; ++i)
+                  r.push_back (padRecord (t, 16 * t.assignment().getPadBank() + i));
+              return r;
+          }) },
+        { "EncoderCopiedOntoAnother", Page::assignment, [] (T& t) {
+             encoderOne (t);
+             t.assignment().menuItemChosen (tab2::copyControlItem);
+             t.click (t.assignment().encoderPicture (4));
+             t.assignment().menuItemChosen (tab2::pasteControlItem); }, bytes ([] (T& t) { return std::vector<Range> { encoderRecord (t, 6 * t.assignment().getEncoderBank() + 4) }; }), false, [] (T& t) {
+              encoderOne (t);
+              t.choose (t.assignment().encoderControllerList(), 111); } },
+        { "SceneCopiedIntoTheNextScene", Page::assignment, [] (T& t) {
+             t.assignment().menuItemChosen (tab2::copySceneItem);
+             const int next = (t.assignment().sceneList().getSelectedItemIndex() + 1) % 16;
+             t.choose (t.assignment().sceneList(), next);
+             t.pageTicks (2);
+             t.assignment().menuItemChosen (tab2::pasteSceneItem + t.assignment().getScene()); }, bytes ([] (T& t) {
+              const int s = shownScene (t);
+              return std::vector<Range> { { scenesOffset + sceneSize * s, sceneSize }, { sceneControl66Offset + s, 1 }, { sceneControl67Offset + s, 1 } };
+          }),
+          false, [] (T& t) {
+              padOfType (t, padNote);
+              t.choose (t.assignment().noteList(), 93);
+              t.click (t.assignment().noteToggleSwitch()); } },
 
         // ---- Pad response page ----------------------------------------------------------------
         { "GlobalChannel16", Page::response, [] (T& t) { t.choose (t.on<juce::ComboBox> (t.response(), "globalChannel"), 15); }, fixed ({ field (2) }) },

@@ -70,7 +70,8 @@ void tab2::listenForMenus()
     for (auto& picture : controlPictures)
         picture->addMouseListener (menuMouse.get(), false);
     pedalSelectButton->addMouseListener (menuMouse.get(), false);
-    scenes->addMouseListener (menuMouse.get(), false);
+    // The list's own label takes the clicks on it.
+    scenes->addMouseListener (menuMouse.get(), true);
 }
 
 juce::String tab2::selectedControlName() const
@@ -94,7 +95,8 @@ void tab2::copySelectedControl()
 {
     const bool pedal = selection == pedalSelection;
     const bool encoder = selection >= firstEncoderSelection && ! pedal;
-    const int offset = pedal ? pedalOffset : encoder ? encoderRecordOffset (scene, selectedEncoder) : padRecordOffset (scene, selectedPad);
+    const int offset = pedal ? pedalOffset : encoder ? encoderRecordOffset (scene, selectedEncoder)
+                                                     : padRecordOffset (scene, selectedPad);
     const int size = encoder ? encoderRecordSize : padRecordSize;
     const auto& image = ConfigImage();
     // The pedal is the same in every scene.
@@ -113,11 +115,11 @@ void tab2::pasteOnSelectedControl()
     {
         tellClipboard (clipboard.kind() == Kind::none
                            ? juce::String ("Nothing copied to paste.")
-                           : "Not pasted: " + clipboard.description() + " is " + kindText (clipboard.kind()) + ", not "
-                                 + (encoder ? "an encoder." : "a pad or the pedal."));
+                           : "Not pasted: " + clipboard.description() + " is " + kindText (clipboard.kind()) + ", not " + (encoder ? "an encoder." : "a pad or the pedal."));
         return;
     }
-    const int offset = pedal ? pedalOffset : encoder ? encoderRecordOffset (scene, selectedEncoder) : padRecordOffset (scene, selectedPad);
+    const int offset = pedal ? pedalOffset : encoder ? encoderRecordOffset (scene, selectedEncoder)
+                                                     : padRecordOffset (scene, selectedPad);
     paste (clipboard.bytes(), { offset }, { scene });
 }
 
@@ -303,7 +305,7 @@ void tab2::showMenuFor (juce::Component* clicked)
     if (clicked == nullptr)
         return;
     juce::PopupMenu menu;
-    if (clicked == scenes.get())
+    if (clicked == scenes.get() || scenes->isParentOf (clicked))
     {
         menu = sceneMenu();
     }
@@ -330,6 +332,7 @@ void tab2::showMenuFor (juce::Component* clicked)
         menu = controlMenu();
     }
     juce::Component::SafePointer<tab2> safe (this);
+    // Opened beside what was clicked, which stays in view.
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (clicked), [safe] (int item) {
         if (safe != nullptr && item != 0)
             safe->menuItemChosen (item);
