@@ -175,32 +175,24 @@ void tab2::pasteScene (int target)
     }
     // One step: the records and the scene's own settings together.
     auto& image = ConfigImage();
-    bool ownSettingsChanged = false;
+    const auto before = std::make_unique<ImageBytes> (image);
     for (size_t i = 0; i < scenes.size(); ++i)
     {
-        for (auto [offset, value] : { std::pair { aftertouchOffsets[i], copied[(size_t) sceneSize] },
-                                      { toggleOffsets[i], copied[(size_t) sceneSize + 1] } })
-        {
-            ownSettingsChanged = ownSettingsChanged || image[(size_t) offset] != value;
-            image[(size_t) offset] = value;
-        }
+        image[(size_t) aftertouchOffsets[i]] = copied[(size_t) sceneSize];
+        image[(size_t) toggleOffsets[i]] = copied[(size_t) sceneSize + 1];
     }
-    paste (records, recordOffsets, scenes, ownSettingsChanged);
+    paste (records, recordOffsets, scenes, before.get());
 }
 
 bool tab2::paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>& offsets, const std::vector<int>& scenes,
-                  bool changedAlready)
+                  const ImageBytes* before)
 {
     auto& image = ConfigImage();
-    bool changed = changedAlready;
+    const auto kept = before == nullptr ? std::make_unique<ImageBytes> (image) : nullptr;
+    const auto& was = before != nullptr ? *before : *kept;
     for (int offset : offsets)
-    {
-        if (std::equal (bytes.begin(), bytes.end(), image.begin() + offset))
-            continue;
         std::copy (bytes.begin(), bytes.end(), image.begin() + offset);
-        changed = true;
-    }
-    if (! changed)
+    if (was == image)
     {
         tellClipboard ("Nothing pasted: it is the same already.");
         return false;
@@ -209,8 +201,12 @@ bool tab2::paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>
     // The page shows what it now holds, and the snapshot is the paste's undo step.
     history.setEnabled (true);
     refreshEditor();
+    const bool pedalChanged = rangesDiffer (was, image, { { pedalOffset, padRecordSize } });
     for (int s : scenes)
     {
+        // Only what changed goes out; the pedal travels with the shown scene.
+        if (! rangesDiffer (was, image, sceneRanges (s)) && ! (s == scene && pedalChanged))
+            continue;
         if (s == scene)
         {
             sendShownScene();

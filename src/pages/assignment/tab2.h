@@ -169,8 +169,9 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     // Writes the bytes at each offset; one undo step and the changed scenes sent when anything
     // changed. False when every place already held them.
+    // before: the image as it was, when the caller has changed it already.
     bool paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>& offsets, const std::vector<int>& scenes,
-                bool changedAlready = false);
+                const vemo::ImageBytes* before = nullptr);
     void restorePastedScenes (int step);
     void addSceneItems (juce::PopupMenu& menu) const;
     void tellClipboard (const juce::String& text);
