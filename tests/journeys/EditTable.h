@@ -652,6 +652,36 @@ inline const std::vector<EditRow>& EditDriver::rows()
               t.choose (t.on<juce::ComboBox> (t.response(), "globalChannel"), 9);
               t.settle();
               t.click (t.on<juce::Button> (t.response(), "save")); } },
+
+        // ---- Curves page: a curve copied and pasted into another ------------------------------
+        { "CurveCopiedAndPastedIntoAnother", Page::curves, [] (T& t) {
+             const auto name = [] (int k) { return "Dynamic Curve " + juce::String (k + 1); };
+             // By the item's text, through the page's own menu and its handling of the choice.
+             const auto fromMenu = [&t] (const juce::String& text) {
+                 const auto menu = t.curves().buildCurveMenu();
+                 for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+                     if (it.getItem().text == text && it.getItem().subMenu == nullptr && it.getItem().isEnabled)
+                     {
+                         t.curves().handleCurveMenuChoice (it.getItem().itemID);
+                         drain();
+                         return;
+                     }
+                 t.failed ("the curves page's menu offers no " + text.toStdString());
+             };
+             const int source = t.curves().getCurveIndex();
+             fromMenu ("Copy " + name (source));
+             // The next curve unlike the shown one, so that the paste changes it.
+             int target = (source + 1) % curveCount;
+             for (int k = curveCount - 1; k >= 1; --k)
+                 if (readCurveTable (ConfigImage(), (source + k) % curveCount) != readCurveTable (ConfigImage(), source))
+                     target = (source + k) % curveCount;
+             fromMenu (name (target));
+             if (readCurveTable (ConfigImage(), target) != readCurveTable (ConfigImage(), source))
+                 return t.failed ("the paste left " + name (target).toStdString() + " unlike the copied curve");
+             // "Save To Vemo" stores the curve shown: the user shows the pasted one to save it.
+             t.choose (t.curves().getCurveBox(), target);
+         },
+          bytes ([] (T& t) { return std::vector<Range> { curve (t.curves().getCurveIndex()), field (5) }; }) },
     };
     return table;
 }

@@ -51,6 +51,14 @@ vemo::CurveTable CurveEdit::tableWithEdits() const
     return vemo::redrawChangedEntries (vemo::readCurveTable (vemo::ConfigImage(), curveIndex), tableList, *current);
 }
 
+CurveEdit::TableSet CurveEdit::tablesWithEdits() const
+{
+    TableSet tables;
+    for (int k = 0; k < vemo::curveCount; ++k)
+        tables[(size_t) k] = k == curveIndex ? tableWithEdits() : vemo::readCurveTable (vemo::ConfigImage(), k);
+    return tables;
+}
+
 void CurveEdit::writeEdits()
 {
     vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, tableWithEdits());
@@ -65,7 +73,7 @@ void CurveEdit::commit (bool replace)
     if (replace)
     {
         history[(size_t) cursor] = *current;
-        historyTables[(size_t) cursor] = tableWithEdits();
+        historyTables[(size_t) cursor] = tablesWithEdits();
         return;
     }
 
@@ -81,16 +89,20 @@ void CurveEdit::commit (bool replace)
     }
     writeEdits();
     history[(size_t) cursor] = *current;
-    historyTables[(size_t) cursor] = vemo::readCurveTable (vemo::ConfigImage(), curveIndex);
+    historyTables[(size_t) cursor] = tablesWithEdits();
     newest = cursor;
 }
 
-void CurveEdit::showStep()
+void CurveEdit::showStep (int from)
 {
     *current = history[(size_t) cursor];
     vemo::completeCurve (*current);
-    // The table as it was at that step, detail and all, not the lines through its points.
-    vemo::writeCurveTable (vemo::ConfigImage(), curveIndex, historyTables[(size_t) cursor]);
+    // The table as it was at that step, detail and all, not the lines through its points. Another
+    // curve is written only where the step between the two changed it.
+    const auto& to = historyTables[(size_t) cursor];
+    for (int k = 0; k < vemo::curveCount; ++k)
+        if (k == curveIndex || to[(size_t) k] != historyTables[(size_t) from][(size_t) k])
+            vemo::writeCurveTable (vemo::ConfigImage(), k, to[(size_t) k]);
     tableList = *current;
     repaint();
 }
@@ -100,7 +112,7 @@ void CurveEdit::undo()
     if (cursor <= 0)
         return;
     --cursor;
-    showStep();
+    showStep (cursor + 1);
 }
 
 void CurveEdit::redo()
@@ -108,7 +120,7 @@ void CurveEdit::redo()
     if (cursor >= newest)
         return;
     ++cursor;
-    showStep();
+    showStep (cursor - 1);
 }
 
 void CurveEdit::restartHistory()
@@ -116,12 +128,19 @@ void CurveEdit::restartHistory()
     cursor = 0;
     newest = 0;
     history[0] = *current;
-    historyTables[0] = tableWithEdits();
+    historyTables[0] = tablesWithEdits();
 }
 
 //==============================================================================
 void CurveEdit::mouseDown (const juce::MouseEvent& e)
 {
+    // Checked first: a Ctrl-click stands for the right button on some systems and must not add a point.
+    if (e.mods.isPopupMenu())
+    {
+        if (onMenuRequest != nullptr)
+            onMenuRequest();
+        return;
+    }
     if (! e.mods.isLeftButtonDown())
         return;
 

@@ -5,6 +5,7 @@
 #include "model/VelocityCurve.h"
 
 #include <array>
+#include <functional>
 
 // The control-point editor of one velocity curve. The hosting page owns the list being edited;
 // the editor reports the selected point (event 85) and the number of points (event 86) to it.
@@ -12,12 +13,14 @@
 // far above or below the area removes it; each finished edit is one step of its own history.
 // An edit redraws only the table entries between the moved point's neighbours: the rest of a curve
 // read from the controller keeps its detail, which its points only approximate.
+// A step keeps all four tables: a curve pasted into another one is a step of the shown curve's history.
 class CurveEdit : public juce::Component
     , public juce::MessageListener
     , public juce::Slider::Listener
 {
 public:
     static constexpr int historySize = 16;
+    using TableSet = std::array<vemo::CurveTable, vemo::curveCount>;
 
     explicit CurveEdit (juce::MessageListener* owner);
 
@@ -37,7 +40,8 @@ public:
     // the entries of the curve's table that its edits changed are redrawn. Nothing while a
     // gesture is running.
     void commit (bool replace);
-    // Back or forward one step: the list and the curve's table as they were then.
+    // Back or forward one step: the list and the curve's table as they were then, and any other
+    // curve's table that the step changed.
     void undo();
     void redo();
     // The list becomes the only state of the history.
@@ -56,6 +60,9 @@ public:
     bool isLocked() const noexcept { return lock; }
     bool isDragging() const noexcept { return dragging; }
 
+    // A right-click (or its stand-in) on the area: the page opens its copy and paste menu.
+    std::function<void()> onMenuRequest;
+
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
@@ -67,7 +74,8 @@ public:
 
 private:
     void postSelection();
-    void showStep();
+    void showStep (int from);
+    TableSet tablesWithEdits() const;
     void paintList (juce::Graphics& g, const vemo::CurvePointList& list, float alpha, bool showSelection) const;
 
     juce::MessageListener* owner;
@@ -80,7 +88,7 @@ private:
     vemo::CurvePointList tableList;
 
     std::array<vemo::CurvePointList, historySize> history;
-    std::array<vemo::CurveTable, historySize> historyTables {};
+    std::array<TableSet, historySize> historyTables {};
     int cursor = 0;
     int newest = 0;
 

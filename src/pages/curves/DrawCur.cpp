@@ -1,5 +1,7 @@
 #include "pages/curves/DrawCur.h"
 
+#include <utility>
+
 namespace
 {
 const juce::String instructionText ("Click and hover your mouse cursor from the left green bar to the right green bar.");
@@ -38,8 +40,15 @@ void DrawCur::record (int x, int y)
     path.push_back (vemo::clampStrokePoint (x, y, getWidth(), getHeight()));
 }
 
-void DrawCur::mouseDown (const juce::MouseEvent&)
+void DrawCur::mouseDown (const juce::MouseEvent& e)
 {
+    menuPress = e.mods.isPopupMenu();
+    if (menuPress)
+    {
+        if (onMenuRequest != nullptr)
+            onMenuRequest();
+        return;
+    }
     path.clear();
     frameState = drawing;
     message = instruction;
@@ -51,7 +60,7 @@ void DrawCur::mouseDown (const juce::MouseEvent&)
 
 void DrawCur::mouseDrag (const juce::MouseEvent& e)
 {
-    if (throttled || finished || strokeFailed)
+    if (menuPress || throttled || finished || strokeFailed)
         return;
 
     const auto at = vemo::clampStrokePoint (e.x, e.y, getWidth(), getHeight());
@@ -70,7 +79,7 @@ void DrawCur::mouseDrag (const juce::MouseEvent& e)
 
 void DrawCur::mouseUp (const juce::MouseEvent& e)
 {
-    if (finished || strokeFailed)
+    if (std::exchange (menuPress, false) || finished || strokeFailed)
         return;
     record (e.x, e.y);
     finish();

@@ -4,6 +4,7 @@
 
 #include "model/VelocityCurve.h"
 
+#include <functional>
 #include <vector>
 
 // Free-hand drawing of a whole velocity curve in one stroke from the left green bar to the right
@@ -45,6 +46,10 @@ public:
     bool isFinished() const noexcept { return finished; }
     const std::vector<vemo::StrokePoint>& getPath() const noexcept { return path; }
 
+    // A right-click (or its stand-in) on the area: the page opens its copy and paste menu; it is
+    // no stroke.
+    std::function<void()> onMenuRequest;
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -63,6 +68,7 @@ private:
     bool throttled = false;
     bool finished = false;
     bool strokeFailed = false; // the stroke ended in an error: the rest of it is ignored until a new press
+    bool menuPress = false;    // the press opened the menu: its drag and release draw nothing
     int frameState = idle;
     int message = instruction;
     bool done = false;

@@ -2,7 +2,10 @@
 
 #include "app/QuitProcedure.h"
 #include "device/CustomMessage.h"
+#include "model/ConfigFields.h"
 #include "pages/PageBackground.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -10,6 +13,15 @@ const juce::Colour coral (0xFFFF7F50);
 const juce::Colour axisText (0xFF333333);
 // Light, so that the velocity written on a bar reads over its empty part too.
 const juce::Colour barBackground (0xFFF4F4F4);
+const juce::Colour refusalText (0xFFA01010);
+
+using ClipKind = vemo::EditorClipboard::Kind;
+
+bool clipboardHoldsCurve()
+{
+    const auto& clipboard = vemo::EditorClipboard::instance();
+    return clipboard.kind() == ClipKind::curve && clipboard.bytes().size() == (size_t) vemo::curveSize;
+}
 
 juce::Rectangle<int> fraction (const juce::Component& page, float x, float y, float w, float h)
 {
@@ -37,6 +49,8 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     editor.restartHistory();
     addAndMakeVisible (editor);
     addChildComponent (drawing);
+    editor.onMenuRequest = [this] { showCurveMenu(); };
+    drawing.onMenuRequest = [this] { showCurveMenu(); };
 
     for (int i = 0; i < vemo::curveCount; ++i)
         curveBox.addItem ("Dynamic Curve " + juce::String (i + 1), i + 1);
@@ -91,6 +105,16 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     xLabel.setText ("X:0", juce::dontSendNotification);
     yLabel.setText ("Y:1", juce::dontSendNotification);
 
+    for (auto* l : { &clipboardLabel, &pasteMessage })
+    {
+        l->setJustificationType (juce::Justification::centredRight);
+        l->setColour (juce::Label::textColourId, axisText);
+        l->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*l);
+    }
+    vemo::EditorClipboard::instance().addChangeListener (this);
+    clipboardLabel.setText (vemo::EditorClipboard::instance().shownText(), juce::dontSendNotification);
+
     for (auto& bar : monitorBars)
     {
         bar.setSliderStyle (juce::Slider::LinearBarVertical);
@@ -113,6 +137,7 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
 tab1::~tab1()
 {
     stopTimer();
+    vemo::EditorClipboard::instance().removeChangeListener (this);
     curveBox.removeListener (this);
 }
 
@@ -144,6 +169,10 @@ void tab1::resized()
 
     drawButton.setBounds (fraction (*this, areaX, 0.745f, 0.26f, 0.055f));
     cancelButton.setBounds (fraction (*this, areaX + 0.28f, 0.745f, 0.12f, 0.055f));
+    // Right of the drawing buttons, under the curve area's right edge.
+    auto clipboardLines = fraction (*this, areaX + 0.41f, 0.738f, areaW - 0.41f, 0.068f);
+    clipboardLabel.setBounds (clipboardLines.removeFromTop (clipboardLines.getHeight() / 2));
+    pasteMessage.setBounds (clipboardLines);
 
     xLabel.setBounds (fraction (*this, 0.86f, 0.14f, 0.12f, 0.04f));
     pointSlider.setBounds (fraction (*this, 0.895f, 0.185f, 0.05f, 0.24f));
@@ -153,6 +182,8 @@ void tab1::resized()
     const auto labelFont = juce::Font (fontFor (*this, 18.0f));
     xLabel.setFont (labelFont);
     yLabel.setFont (labelFont);
+    clipboardLabel.setFont (juce::Font (fontFor (*this, 15.0f)));
+    pasteMessage.setFont (juce::Font (fontFor (*this, 15.0f)));
 
     for (int i = 0; i < monitorBarCount; ++i)
     {
@@ -269,11 +300,13 @@ void tab1::reload()
     loadCurve (curveIndex);
     editor.restartHistory();
     updateUndoRedo();
+    tell ({});
 }
 
 void tab1::selectCurve (int curve)
 {
     commitPendingValue();
+    tell ({});
     curveIndex = juce::jlimit (0, vemo::curveCount - 1, curve);
     // A stroke under way goes into the curve now shown.
     drawing.setCurveIndex (curveIndex);
@@ -350,6 +383,21 @@ void tab1::buttonClicked (juce::Button* button)
 
 bool tab1::keyPressed (const juce::KeyPress& key)
 {
+    const auto mods = key.getModifiers();
+    if (mods.isCommandDown() && ! mods.isShiftDown() && ! mods.isAltDown())
+    {
+        const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+        if (letter == 'c')
+        {
+            copyShownCurve();
+            return true;
+        }
+        if (letter == 'v')
+        {
+            pasteInto (curveIndex);
+            return true;
+        }
+    }
     return vemo::clickForHistoryKey (key, undoButton, redoButton);
 }
 
@@ -380,6 +428,7 @@ void tab1::commitPendingValue()
 void tab1::stepHistory (bool back)
 {
     commitPendingValue();
+    tell ({});
     if (back)
         editor.undo();
     else
@@ -476,4 +525,115 @@ void tab1::timerCallback()
         editor.commit (false);
 
     saveCountdown.tick();
+}
+
+//==============================================================================
+void tab1::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    clipboardLabel.setText (vemo::EditorClipboard::instance().shownText(), juce::dontSendNotification);
+    // A refusal or a paste was about what the clipboard held before.
+    tell ({});
+}
+
+void tab1::tell (const juce::String& text, bool refusal)
+{
+    pasteMessage.setColour (juce::Label::textColourId, refusal ? refusalText : axisText);
+    pasteMessage.setText (text, juce::dontSendNotification);
+}
+
+void tab1::copyShownCurve()
+{
+    const auto table = editor.tableWithEdits();
+    vemo::EditorClipboard::instance().put (ClipKind::curve, std::vector<std::uint8_t> (table.begin(), table.end()),
+                                           vemo::curveName (curveIndex));
+}
+
+bool tab1::pasteInto (int curve)
+{
+    const auto& clipboard = vemo::EditorClipboard::instance();
+    if (clipboard.kind() == ClipKind::none)
+    {
+        tell ("Nothing has been copied yet.", true);
+        return false;
+    }
+    if (! clipboardHoldsCurve())
+    {
+        tell ("The clipboard holds " + clipboard.description() + ", not a curve.", true);
+        return false;
+    }
+    // A point being dragged is the user's gesture under way: a paste must not cut into it.
+    if (editor.isLocked())
+        return false;
+
+    commitPendingValue();
+    const int k = juce::jlimit (0, vemo::curveCount - 1, curve);
+    vemo::CurveTable table {};
+    std::copy (clipboard.bytes().begin(), clipboard.bytes().end(), table.begin());
+
+    const bool shown = k == curveIndex;
+    if ((shown ? editor.tableWithEdits() : vemo::readCurveTable (vemo::ConfigImage(), k)) == table)
+    {
+        // Nothing to take back either: no step is recorded.
+        tell (vemo::curveName (k) + " holds this curve already.");
+        return false;
+    }
+
+    vemo::writeCurveTable (vemo::ConfigImage(), k, table);
+    if (shown)
+        loadCurve (k);
+    // One step of the shown curve's history, which keeps every curve's table: undo brings back
+    // the target's whole table, shown or not. The table goes out with the next send of the page.
+    editor.commit (false);
+    updateUndoRedo();
+    tell (clipboard.description() + " pasted into " + vemo::curveName (k) + ".");
+    return true;
+}
+
+juce::PopupMenu tab1::buildCurveMenu() const
+{
+    const auto& clipboard = vemo::EditorClipboard::instance();
+    const bool holdsCurve = clipboardHoldsCurve();
+
+    juce::PopupMenu menu;
+    juce::PopupMenu::Item copy ("Copy " + vemo::curveName (curveIndex));
+    copy.itemID = copyMenuId;
+    copy.shortcutKeyDescription = "Ctrl+C";
+    menu.addItem (copy);
+
+    // The shown curve is offered only for another curve's table: its own copy would mostly change nothing.
+    const bool offerShown = holdsCurve && clipboard.description() != vemo::curveName (curveIndex);
+    juce::PopupMenu paste;
+    for (int k = 0; k < vemo::curveCount; ++k)
+    {
+        if (k == curveIndex && ! offerShown)
+            continue;
+        juce::PopupMenu::Item item (vemo::curveName (k) + (k == curveIndex ? " (shown)" : ""));
+        item.itemID = pasteMenuId (k);
+        item.isEnabled = holdsCurve;
+        if (k == curveIndex)
+            item.shortcutKeyDescription = "Ctrl+V";
+        paste.addItem (item);
+    }
+    menu.addSubMenu ("Paste into", paste);
+    return menu;
+}
+
+void tab1::handleCurveMenuChoice (int id)
+{
+    if (id == copyMenuId)
+        copyShownCurve();
+    else if (id >= pasteMenuId (0) && id < pasteMenuId (vemo::curveCount))
+        pasteInto (id - pasteMenuId (0));
+}
+
+void tab1::showCurveMenu()
+{
+    auto menu = buildCurveMenu();
+    // The menu opens in a window of its own, outside the page: it takes the page's look by hand.
+    menu.setLookAndFeel (&getLookAndFeel());
+    juce::Component::SafePointer<tab1> page (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [page] (int id) {
+        if (page != nullptr)
+            page->handleCurveMenuChoice (id);
+    });
 }

@@ -5,6 +5,7 @@
 #include "model/VelocityCurve.h"
 #include "pages/curves/CurveEdit.h"
 #include "pages/curves/DrawCur.h"
+#include "pages/shared/EditorClipboard.h"
 #include "pages/shared/PageEditing.h"
 
 #include <array>
@@ -12,8 +13,11 @@
 // The velocity curves page: the four curves, their editor and the velocity monitor.
 // Its events go to the page frame's message listener. The edited curve travels to the controller
 // when the user leaves the page (event 64) and at once on "Save To Vemo".
+// A curve's whole table can be copied into the editor's clipboard and pasted into any curve (the
+// curve area's menu, Ctrl+C and Ctrl+V); a paste is one undo step and travels like any other edit.
 class tab1 : public juce::Component
     , public juce::MessageListener
+    , public juce::ChangeListener
     , public vemo::PageTimer
     , public juce::Button::Listener
     , public juce::Slider::Listener
@@ -34,6 +38,22 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    // The clipboard changed, here or on another page.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    // The curve area's menu, built apart from showing it so that tests can drive it: its items'
+    // ids, the menu as it stands now, and what choosing an id does (0, nothing chosen, does nothing).
+    static constexpr int copyMenuId = 1;
+    static constexpr int pasteMenuId (int curve) { return 10 + curve; }
+    juce::PopupMenu buildCurveMenu() const;
+    void handleCurveMenuChoice (int id);
+    void showCurveMenu();
+
+    // The shown curve's table, edits not yet committed included, into the clipboard.
+    void copyShownCurve();
+    // The clipboard's curve table, byte for byte, into curve k (0..3) as one undo step; false
+    // when nothing changed (refused, or the curve holds that table already).
+    bool pasteInto (int curve);
 
     // Parts, for tests.
     CurveEdit& getEditor() noexcept { return editor; }
@@ -51,6 +71,8 @@ public:
     juce::Slider& getValueSlider() noexcept { return valueSlider; }
     juce::Label& getXLabel() noexcept { return xLabel; }
     juce::Label& getYLabel() noexcept { return yLabel; }
+    juce::Label& getClipboardLabel() noexcept { return clipboardLabel; }
+    juce::Label& getPasteMessage() noexcept { return pasteMessage; }
     juce::Slider& getMonitorBar (int i) { return monitorBars[(size_t) juce::jlimit (0, monitorBarCount - 1, i)]; }
     const vemo::CurvePointList& getEditedList() const noexcept { return edited; }
     int getCurveIndex() const noexcept { return curveIndex; }
@@ -78,6 +100,8 @@ private:
     void takeDrawnCurve();
     void testVelocity (int a, int b, int note);
     void updateUndoRedo();
+    // The paste message; a refusal shows in red.
+    void tell (const juce::String& text, bool refusal = false);
 
     juce::MessageListener* target;
 
@@ -108,6 +132,8 @@ private:
     juce::Slider valueSlider;
     juce::Label xLabel;
     juce::Label yLabel;
+    juce::Label clipboardLabel; // what the editor's clipboard holds
+    juce::Label pasteMessage;   // why a paste was refused, or what it did
     std::array<juce::Slider, monitorBarCount> monitorBars;
     vemo::SaveCountdown saveCountdown { saveButton };
 
