@@ -206,9 +206,10 @@ TEST_P (CopyPaste, ChangesExactlyItsTargetsReachesTheControllerAndOneUndoBringsE
     EXPECT_EQ (describe (outside), "") << "the paste changed bytes outside its targets";
     for (const auto& r : targets)
     {
-        if (r.length == c.source.length)
-            EXPECT_TRUE (std::equal (after->begin() + r.offset, after->begin() + r.offset + r.length, before->begin() + c.source.offset))
-                << "the target at " << r.offset << " does not hold the copy";
+        if (r.length != c.source.length)
+            continue;
+        EXPECT_TRUE (std::equal (after->begin() + r.offset, after->begin() + r.offset + r.length, before->begin() + c.source.offset))
+            << "the target at " << r.offset << " does not hold the copy";
     }
     EXPECT_EQ (describe (settingDifferences (working(), *after)), "") << "the controller's working memory differs after the paste";
     EXPECT_TRUE (quitAsks()) << "a paste is unsaved until it is saved";
