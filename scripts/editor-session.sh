@@ -114,27 +114,6 @@ click_tab() {
   click_at $((bar_width * (2 * $1 - 1) / 12)) $((bar_depth / 2))
 }
 
-# The question window; its 400 x 200 content sits at the bottom, centred across its width.
-question=""
-find_question() {
-  question=""
-  for _ in $(seq 1 50); do
-    question=$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1) && [ -n "$question" ] && return 0
-    sleep 0.2
-  done
-  say "no Confirmation window"; return 1
-}
-answer() { # answer X: X in the dialog's own 400 x 200 coordinates, on its button row
-  find_question || return 1
-  local WIDTH HEIGHT X Y SCREEN
-  eval "$(x xdotool getwindowgeometry --shell "$question")"
-  local bx=$(( (WIDTH - 400) / 2 + $1 )) by=$(( HEIGHT - 200 + 156 ))
-  # Moved onto the button in two steps, so that it sees the pointer arrive before the click.
-  x xdotool mousemove --window "$question" $((bx - 5)) $((by - 6)); sleep 0.3
-  x xdotool mousemove --window "$question" "$bx" "$by"; sleep 0.3
-  x xdotool click 1; sleep 1
-}
-
 # A dialog window by its title, and a click at a point of its content (CW x CH, at the bottom of
 # the window, centred across its width, as the toolkit places it under its title bar).
 dialog=""
@@ -155,6 +134,11 @@ click_in_dialog() { # click_in_dialog TITLE CW CH X Y
   x xdotool mousemove --window "$dialog" "$bx" "$by"; sleep 0.3
   x xdotool click 1; sleep 1
 }
+
+# The question window, 400 x 200, and a click on its button row.
+question=""
+find_question() { find_dialog Confirmation && question=$dialog; }
+answer() { click_in_dialog Confirmation 400 200 "$1" 156; } # answer X: X in the dialog's own coordinates
 
 code=running
 wait_for_exit() {

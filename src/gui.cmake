@@ -14,6 +14,7 @@ add_library(vemo_gui STATIC
   ui/MyStyle.cpp
   ui/alertDialog_Update.cpp
   ui/ChangeListDialog.cpp
+  ui/ModalWindow.cpp
   ui/Pictures.cpp
 )
 # Each page folder lists its own sources, so pages grow without touching this list.

@@ -1,5 +1,7 @@
 #include "ui/ChangeListDialog.h"
 
+#include "ui/ModalWindow.h"
+
 namespace
 {
 const juce::Colour coral (MyStyle::accentArgb);
@@ -13,33 +15,6 @@ void styleLabel (juce::Label& label, float size, bool bold)
     label.setJustificationType (juce::Justification::centredLeft);
 }
 
-// Closing the window or pressing Escape is the negative answer, never the positive one.
-class ChangeListWindow : public juce::DialogWindow
-{
-public:
-    ChangeListWindow (ChangeListDialog& dialogIn, juce::Component* centreAround)
-        : DialogWindow ("Confirmation", juce::Colour (0xFFF0FFFF), true, true,
-                        centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround)
-                                                : 1.0f),
-          dialog (dialogIn)
-    {
-        setContentNonOwned (&dialog, true);
-        centreAroundComponent (centreAround, getWidth(), getHeight());
-        setResizable (false, false);
-        setUsingNativeTitleBar (false);
-    }
-
-    void closeButtonPressed() override { dialog.answerWith (false); }
-
-    bool escapeKeyPressed() override
-    {
-        dialog.answerWith (false);
-        return true;
-    }
-
-private:
-    ChangeListDialog& dialog;
-};
 } // namespace
 
 ChangeListDialog::ChangeListDialog (ChangeQuestion question)
@@ -128,9 +103,8 @@ namespace vemo
 bool askChangeQuestion (ChangeQuestion question, juce::Component* centreAround)
 {
     ChangeListDialog dialog (std::move (question));
-    ChangeListWindow window (dialog, centreAround);
-    const int result = window.runModalLoop();
-    window.clearContentComponent();
+    // Closing the window or pressing Escape is the negative answer, never the positive one.
+    const int result = runInModalWindow (dialog, "Confirmation", centreAround, [&dialog] { dialog.answerWith (false); });
     return result == 1 && dialog.getAnswer().value_or (false);
 }
 } // namespace vemo

@@ -2,6 +2,7 @@
 
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
+#include "ui/ModalWindow.h"
 #include "ui/Pictures.h"
 
 namespace
@@ -184,45 +185,12 @@ void alertDialog_Update::dismiss()
         buttonClicked (&cancelButton);
 }
 
-namespace
-{
-// The library's dialog window would close with 0 on its close button or Escape, which at quit
-// means "quit without saving"; here both act like the dialog's own "Cancel".
-class ConfirmationWindow : public juce::DialogWindow
-{
-public:
-    ConfirmationWindow (alertDialog_Update& dialogIn, juce::Component* centreAround)
-        : DialogWindow ("Confirmation", juce::Colour (0xFFF0FFFF), true, true,
-                        centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround)
-                                                : 1.0f),
-          dialog (dialogIn)
-    {
-        setContentNonOwned (&dialog, true);
-        centreAroundComponent (centreAround, getWidth(), getHeight());
-        setResizable (false, false);
-        setUsingNativeTitleBar (false);
-    }
-
-    void closeButtonPressed() override { dialog.dismiss(); }
-
-    bool escapeKeyPressed() override
-    {
-        dialog.dismiss();
-        return true;
-    }
-
-private:
-    alertDialog_Update& dialog;
-};
-} // namespace
-
 namespace vemo
 {
 int runDialogModally (alertDialog_Update& dialog, juce::Component* centreAround)
 {
-    ConfirmationWindow window (dialog, centreAround);
-    const int result = window.runModalLoop();
-    window.clearContentComponent();
-    return result;
+    // The library's window would close with 0 on its close button or Escape, which at quit means
+    // "quit without saving"; here both act like the dialog's own "Cancel".
+    return runInModalWindow (dialog, "Confirmation", centreAround, [&dialog] { dialog.dismiss(); });
 }
 } // namespace vemo

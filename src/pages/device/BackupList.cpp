@@ -3,6 +3,7 @@
 #include "model/Backups.h"
 #include "model/ChangeList.h"
 #include "model/ConfigFile.h"
+#include "ui/ModalWindow.h"
 
 #include <memory>
 
@@ -12,32 +13,6 @@ const juce::Colour coral (MyStyle::accentArgb);
 const juce::Colour surface (MyStyle::surfaceArgb);
 const juce::Colour windowColour (0xFFF0FFFF);
 
-class BackupListWindow : public juce::DialogWindow
-{
-public:
-    BackupListWindow (BackupListDialog& dialogIn, juce::Component* centreAround)
-        : DialogWindow ("Automatic Backups", windowColour, true, true,
-                        centreAround != nullptr ? juce::Component::getApproximateScaleFactorForComponent (centreAround)
-                                                : 1.0f),
-          dialog (dialogIn)
-    {
-        setContentNonOwned (&dialog, true);
-        centreAroundComponent (centreAround, getWidth(), getHeight());
-        setResizable (false, false);
-        setUsingNativeTitleBar (false);
-    }
-
-    void closeButtonPressed() override { dialog.close(); }
-
-    bool escapeKeyPressed() override
-    {
-        dialog.close();
-        return true;
-    }
-
-private:
-    BackupListDialog& dialog;
-};
 } // namespace
 
 namespace vemo
@@ -198,9 +173,7 @@ std::optional<juce::File> chooseBackup (std::vector<BackupEntry> entries, const 
         folder.createDirectory();
         folder.startAsProcess();
     };
-    BackupListWindow window (dialog, centreAround);
-    window.runModalLoop();
-    window.clearContentComponent();
+    runInModalWindow (dialog, "Automatic Backups", centreAround, [&dialog] { dialog.close(); });
     return dialog.getChosen();
 }
 } // namespace vemo

@@ -119,23 +119,21 @@ TEST_F (CurvesClipboardTest, TheMenuOffersCopyAndTheCurvesToPasteIntoAsTheClipbo
           nothingToPaste },
         { "a curve of the wrong size", [] { EditorClipboard::instance().put (EditorClipboard::Kind::curve, padBytes, "Dynamic Curve 3"); },
           nothingToPaste },
-        { "the shown curve", [] { EditorClipboard::instance().put (EditorClipboard::Kind::curve, bytesOf (sampleTable (1)), "Dynamic Curve 2"); },
-          {
-              "Copy Dynamic Curve 2 #1 [Ctrl+C]",
-              "Paste into >",
-              "Paste into > Dynamic Curve 1 #10",
-              "Paste into > Dynamic Curve 3 #12",
-              "Paste into > Dynamic Curve 4 #13",
-          } },
-        { "another curve", [] { EditorClipboard::instance().put (EditorClipboard::Kind::curve, bytesOf (sampleTable (3)), "Dynamic Curve 4"); },
-          {
-              "Copy Dynamic Curve 2 #1 [Ctrl+C]",
-              "Paste into >",
-              "Paste into > Dynamic Curve 1 #10",
-              "Paste into > Dynamic Curve 2 (shown) #11 [Ctrl+V]",
-              "Paste into > Dynamic Curve 3 #12",
-              "Paste into > Dynamic Curve 4 #13",
-          } },
+        { "the shown curve", [] { EditorClipboard::instance().put (EditorClipboard::Kind::curve, bytesOf (sampleTable (1)), "Dynamic Curve 2"); }, {
+                                                                                                                                                       "Copy Dynamic Curve 2 #1 [Ctrl+C]",
+                                                                                                                                                       "Paste into >",
+                                                                                                                                                       "Paste into > Dynamic Curve 1 #10",
+                                                                                                                                                       "Paste into > Dynamic Curve 3 #12",
+                                                                                                                                                       "Paste into > Dynamic Curve 4 #13",
+                                                                                                                                                   } },
+        { "another curve", [] { EditorClipboard::instance().put (EditorClipboard::Kind::curve, bytesOf (sampleTable (3)), "Dynamic Curve 4"); }, {
+                                                                                                                                                     "Copy Dynamic Curve 2 #1 [Ctrl+C]",
+                                                                                                                                                     "Paste into >",
+                                                                                                                                                     "Paste into > Dynamic Curve 1 #10",
+                                                                                                                                                     "Paste into > Dynamic Curve 2 (shown) #11 [Ctrl+V]",
+                                                                                                                                                     "Paste into > Dynamic Curve 3 #12",
+                                                                                                                                                     "Paste into > Dynamic Curve 4 #13",
+                                                                                                                                                 } },
     };
     chooseCurve (1);
     for (const auto& c : cases)
