@@ -132,11 +132,18 @@ void commitSceneToSynced (int scene, bool withSceneNumber)
     commitSceneToSynced (ConfigImage(), SyncedImage(), scene, withSceneNumber);
 }
 
+std::vector<ByteRange> sceneByteRanges (int scene)
+{
+    return { { sceneControl66Offset + scene, 1 }, { sceneControl67Offset + scene, 1 }, { scenesOffset + sceneSize * scene, sceneSize } };
+}
+
 bool restoreSceneFromHistory (EditHistory& history, int scene, int step, ImageBytes& image)
 {
     if (scene < 0 || scene >= sceneCount)
         return false;
-    return restoreFromHistory (history, step, image, { { sceneControl66Offset + scene, 1 }, { sceneControl67Offset + scene, 1 }, { scenesOffset + sceneSize * scene, sceneSize }, { pedalOffset, padRecordSize }, { padBankOffset, 2 }, { assignSelectedControlOffset, 3 } });
+    auto ranges = sceneByteRanges (scene);
+    ranges.insert (ranges.end(), { { pedalOffset, padRecordSize }, { padBankOffset, 2 }, { assignSelectedControlOffset, 3 } });
+    return restoreFromHistory (history, step, image, ranges);
 }
 
 bool restoreSceneFromHistory (EditHistory& history, int scene, int step)

@@ -75,6 +75,8 @@ void commitSceneToSynced (int scene, bool withSceneNumber);
 // The assignment page's undo (step -1) and redo (step +1): moves the cursor, then copies the
 // scene, the pedal record and the page state bytes from the snapshot into the image. Returns false
 // and changes nothing when the step would leave 0..top or the scene is out of range.
+// A scene's own bytes: its aftertouch and note toggle, and its records.
+std::vector<ByteRange> sceneByteRanges (int scene);
 bool restoreSceneFromHistory (EditHistory& history, int scene, int step, ImageBytes& image);
 bool restoreSceneFromHistory (EditHistory& history, int scene, int step);
 } // namespace vemo

@@ -17,11 +17,6 @@ namespace
 // The bytes a scene paste carries: the scene's records, then its aftertouch and note toggle.
 constexpr int sceneCopySize = sceneSize + 2;
 
-std::vector<ByteRange> sceneRanges (int scene)
-{
-    return { { sceneControl66Offset + scene, 1 }, { sceneControl67Offset + scene, 1 }, { scenesOffset + sceneSize * scene, sceneSize } };
-}
-
 bool rangesDiffer (const ImageBytes& a, const ImageBytes& b, const std::vector<ByteRange>& ranges)
 {
     for (const auto& r : ranges)
@@ -89,6 +84,13 @@ void tab2::tellClipboard (const juce::String& text)
         clipboardLabel->setText (text, juce::dontSendNotification);
 }
 
+void tab2::refusePaste (const juce::String& why)
+{
+    const auto& clipboard = EditorClipboard::instance();
+    tellClipboard (clipboard.kind() == Kind::none ? juce::String ("Nothing copied to paste.")
+                                                  : "Not pasted: " + clipboard.description() + " " + why);
+}
+
 void tab2::changeListenerCallback (juce::ChangeBroadcaster*) { tellClipboard (EditorClipboard::instance().shownText()); }
 
 void tab2::copySelectedControl()
@@ -113,9 +115,7 @@ void tab2::pasteOnSelectedControl()
     const auto wanted = encoder ? Kind::encoderRecord : Kind::padRecord;
     if (clipboard.kind() != wanted)
     {
-        tellClipboard (clipboard.kind() == Kind::none
-                           ? juce::String ("Nothing copied to paste.")
-                           : "Not pasted: " + clipboard.description() + " is " + kindText (clipboard.kind()) + ", not " + (encoder ? "an encoder." : "a pad or the pedal."));
+        refusePaste ("is " + kindText (clipboard.kind()) + ", not " + (encoder ? "an encoder." : "a pad or the pedal."));
         return;
     }
     const int offset = pedal ? pedalOffset : encoder ? encoderRecordOffset (scene, selectedEncoder)
@@ -128,8 +128,7 @@ void tab2::pasteOnPads (bool wholeScene)
     const auto& clipboard = EditorClipboard::instance();
     if (clipboard.kind() != Kind::padRecord)
     {
-        tellClipboard (clipboard.kind() == Kind::none ? juce::String ("Nothing copied to paste.")
-                                                      : "Not pasted: " + clipboard.description() + " is not a pad.");
+        refusePaste ("is not a pad.");
         return;
     }
     std::vector<int> offsets;
@@ -155,8 +154,7 @@ void tab2::pasteScene (int target)
     const auto& clipboard = EditorClipboard::instance();
     if (clipboard.kind() != Kind::scene || (int) clipboard.bytes().size() != sceneCopySize)
     {
-        tellClipboard (clipboard.kind() == Kind::none ? juce::String ("Nothing copied to paste.")
-                                                      : "Not pasted: " + clipboard.description() + " is not a scene.");
+        refusePaste ("is not a scene.");
         return;
     }
     std::vector<int> scenes;
@@ -164,22 +162,17 @@ void tab2::pasteScene (int target)
         if (target < 0 || s == target)
             scenes.push_back (s);
 
+    // One step: the records and the scene's own settings together.
     const auto& copied = clipboard.bytes();
     const std::vector<std::uint8_t> records (copied.begin(), copied.begin() + sceneSize);
-    std::vector<int> recordOffsets, aftertouchOffsets, toggleOffsets;
+    auto& image = ConfigImage();
+    const auto before = std::make_unique<ImageBytes> (image);
+    std::vector<int> recordOffsets;
     for (int s : scenes)
     {
         recordOffsets.push_back (scenesOffset + sceneSize * s);
-        aftertouchOffsets.push_back (sceneControl66Offset + s);
-        toggleOffsets.push_back (sceneControl67Offset + s);
-    }
-    // One step: the records and the scene's own settings together.
-    auto& image = ConfigImage();
-    const auto before = std::make_unique<ImageBytes> (image);
-    for (size_t i = 0; i < scenes.size(); ++i)
-    {
-        image[(size_t) aftertouchOffsets[i]] = copied[(size_t) sceneSize];
-        image[(size_t) toggleOffsets[i]] = copied[(size_t) sceneSize + 1];
+        image[(size_t) (sceneControl66Offset + s)] = copied[(size_t) sceneSize];
+        image[(size_t) (sceneControl67Offset + s)] = copied[(size_t) sceneSize + 1];
     }
     paste (records, recordOffsets, scenes, before.get());
 }
@@ -205,7 +198,7 @@ bool tab2::paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>
     for (int s : scenes)
     {
         // Only what changed goes out; the pedal travels with the shown scene.
-        if (! rangesDiffer (was, image, sceneRanges (s)) && ! (s == scene && pedalChanged))
+        if (! rangesDiffer (was, image, sceneByteRanges (s)) && ! (s == scene && pedalChanged))
             continue;
         if (s == scene)
         {
@@ -231,9 +224,9 @@ void tab2::restorePastedScenes (int step)
     const auto& arriving = history.slot (to);
     for (int s : pastedScenes)
     {
-        if (s == scene || ! rangesDiffer (leaving, arriving, sceneRanges (s)))
+        if (s == scene || ! rangesDiffer (leaving, arriving, sceneByteRanges (s)))
             continue;
-        copyRanges (arriving, ConfigImage(), sceneRanges (s));
+        copyRanges (arriving, ConfigImage(), sceneByteRanges (s));
         post (42, s, syncOn() ? 1 : 0, 0);
     }
 }

@@ -175,6 +175,8 @@ private:
     void restorePastedScenes (int step);
     void addSceneItems (juce::PopupMenu& menu) const;
     void tellClipboard (const juce::String& text);
+    // "Not pasted: Pad 1 of Scene 1 " + why, or that nothing is copied.
+    void refusePaste (const juce::String& why);
     juce::String selectedControlName() const;
 
     juce::ComboBox& makeList (ListPtr& list, const juce::StringArray& choices);
