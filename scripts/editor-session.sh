@@ -10,11 +10,18 @@
 #                            times (default 1); the editor must run with --backup-folder "$work/backups",
 #                            where each read leaves a backup
 #   click_at X Y             clicks at a point of the window
+#   click_save X Y           clicks "Save To Vemo" there until the button shows it took the click
 #   click_tab N              clicks the Nth of the six tabs
 #   find_question / answer X the "Confirmation" window and a click on its button row
 #   find_dialog TITLE / click_in_dialog TITLE CW CH X Y
 #                            any dialog window, and a click at a point of its CW x CH content
-#   wait_for_exit            waits up to 15 s for the editor to end; code is its exit code or "running"
+#   wait_menu / wait_menu_gone
+#                            waits until a popup menu of the editor is open / closed again
+#   menu_keys KEY...         waits for the open menu (clicking the last click's place once more
+#                            when none opened), presses the keys, waits until it closed
+#   quit_after_save          SIGTERM once the save just started has ended (see below)
+#   wait_for_exit            waits up to 15 s for the editor to end; code is its exit code or "running",
+#                            and then it says why: a question is up, or where the editor is stuck
 #   stop_editor              ends the editor, by force if it does not end within 5 s
 # Sourced first thing (without arguments), it runs the script again on a virtual display of its
 # own. The caller may define say() for its messages (they go to stderr otherwise). On exit the
@@ -101,10 +108,62 @@ wait_read() {
   return 1
 }
 
+# The toolkit's popup menus are windows of their own, named "menu". Keys pressed before one is
+# up go to the list's box instead, which changes the choice and opens the menu on Return.
+menu_count() { x xdotool search --onlyvisible --name '^menu$' 2>/dev/null | wc -l; }
+wait_menu() { # wait_menu [SECONDS]
+  local seconds=${1:-15}
+  for _ in $(seq 1 $((seconds * 5))); do [ "$(menu_count)" -gt 0 ] && return 0; sleep 0.2; done
+  say "no menu opened within $seconds s"; return 1
+}
+wait_menu_gone() {
+  for _ in $(seq 1 75); do [ "$(menu_count)" -eq 0 ] && return 0; sleep 0.2; done
+  say "the menu did not close within 15 s"; say_threads; return 1
+}
+# A click a starved editor never handled opens no menu: the list is clicked once more. A click
+# that came this late and opened the menu after all is closed by the second one, and the caller
+# fails at the next step; a choice is never made twice. The choice reaches the page as a message
+# of its own after the menu has closed; a click sent before a slow (sanitized, loaded) editor has
+# handled it would come first.
+menu_keys() {
+  if ! wait_menu 10; then
+    [ -n "$last_click" ] || return 1
+    say "clicking again at $last_click"
+    click_at $last_click && wait_menu || return 1
+  fi
+  local key
+  for key in "$@"; do x xdotool key "$key"; sleep 0.15; done
+  wait_menu_gone && sleep 1
+}
+
+# click_save X Y: clicks a page's "Save To Vemo" button at X Y and waits until the button shows
+# that the page took the click ("Saving...", then "Save to Vemo "). A click that a starved editor
+# never handled leaves the button as it was: it is said and clicked again, twice at most. A page
+# that handles the click and still does not store fails later, where the controller's memory is
+# checked.
+region_sum() { find_window && x import -window "$win" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum; }
+click_save() {
+  local label="$(($1 - 40)) $(($2 - 10)) 80 20" before attempt
+  # Taken with the pointer already over the button, which lights it.
+  find_window && x xdotool mousemove --window "$win" "$1" "$2" || return 1
+  sleep 0.6
+  before=$(region_sum $label) || return 1
+  for attempt in 1 2 3; do
+    click_at "$1" "$2" || return 1
+    for _ in $(seq 1 25); do
+      [ "$(region_sum $label)" != "$before" ] && return 0
+      sleep 0.2
+    done
+    say "\"Save To Vemo\" at $1 $2 did not change after click $attempt"
+  done
+  return 1
+}
+
 # Sets X, Y, WIDTH, HEIGHT to the window's place and size.
 window_geometry() { find_window && eval "$(x xdotool getwindowgeometry --shell "$win")"; }
 
-click_at() { find_window || return 1; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; sleep 0.6; }
+last_click=""
+click_at() { find_window || return 1; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; last_click="$1 $2"; sleep 0.6; }
 
 # The tab bar spans the left five sixths of the window along its top edge; six equal tabs.
 click_tab() {
@@ -125,14 +184,18 @@ find_dialog() {
   done
   say "no window titled $1"; return 1
 }
+# A dialog that closes in between (its answer came late) fails the click, not the script.
 click_in_dialog() { # click_in_dialog TITLE CW CH X Y
   find_dialog "$1" || return 1
-  local WIDTH HEIGHT X Y SCREEN
-  eval "$(x xdotool getwindowgeometry --shell "$dialog")"
-  local bx=$(( (WIDTH - $2) / 2 + $4 )) by=$(( HEIGHT - $3 + $5 ))
-  x xdotool mousemove --window "$dialog" $((bx - 5)) $((by - 6)); sleep 0.3
-  x xdotool mousemove --window "$dialog" "$bx" "$by"; sleep 0.3
-  x xdotool click 1; sleep 1
+  local WIDTH="" HEIGHT="" X Y SCREEN geometry bx by
+  if geometry=$(x xdotool getwindowgeometry --shell "$dialog" 2>/dev/null) && eval "$geometry" &&
+     bx=$(( (WIDTH - $2) / 2 + $4 )) && by=$(( HEIGHT - $3 + $5 )) &&
+     x xdotool mousemove --window "$dialog" $((bx - 5)) $((by - 6)) 2>/dev/null && sleep 0.3 &&
+     x xdotool mousemove --window "$dialog" "$bx" "$by" 2>/dev/null; then
+    sleep 0.3; x xdotool click 1; sleep 1
+  else
+    say "the window $1 closed before the click"; return 1
+  fi
 }
 
 # The question window, 400 x 200, and a click on its button row.
@@ -152,4 +215,52 @@ wait_for_exit() {
     fi
     sleep 0.1
   done
+  say_why_running
+}
+
+# Whether the "Confirmation" window is up now (find_question waits for it).
+question_up() { [ -n "$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1)" ]; }
+
+# Ends the editor with SIGTERM after a "Save To Vemo". While the save still runs (a slow,
+# sanitized or loaded editor) the edit is unsaved and quitting rightly asks; the question is then
+# cancelled and the quit tried again, for up to a minute. code as wait_for_exit's; quit_asked
+# counts the questions cancelled. An edit that never gets saved leaves the question up at the end.
+quit_after_save() {
+  quit_asked=0
+  local deadline=$((SECONDS + 60)) shown
+  while :; do
+    kill -TERM "$editor_pid" 2>/dev/null || true
+    shown=no
+    for _ in $(seq 1 50); do
+      kill -0 "$editor_pid" 2>/dev/null || break
+      question_up && { shown=yes; break; }
+      sleep 0.1
+    done
+    if [ "$shown" = no ] || [ "$SECONDS" -ge "$deadline" ]; then
+      wait_for_exit
+      return
+    fi
+    quit_asked=$((quit_asked + 1))
+    answer 326 || true # "Cancel": the editor goes on, and the save with it
+    # A slow editor handles the click late; the next SIGTERM must not find this question still up.
+    for _ in $(seq 1 50); do question_up || break; sleep 0.2; done
+    sleep 2
+  done
+}
+
+# A run that failed on a busy machine cannot be looked at afterwards, so the reason is printed.
+say_why_running() {
+  if question_up; then
+    say "the editor still runs: it asks about unsaved changes"
+  else
+    say "the editor still runs, with no question up"
+    say_threads
+  fi
+}
+
+# Where each of the editor's threads is (when gdb is there): a stuck or starved message thread.
+say_threads() {
+  command -v gdb >/dev/null || return 0
+  say "the editor's threads:"
+  timeout 60 gdb -p "$editor_pid" -batch -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)' >&2 || true
 }

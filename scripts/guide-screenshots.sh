@@ -3,8 +3,9 @@
 # Screenshots of the real editor for the user guide, taken on a virtual display with the virtual
 # controller: each page once the configuration has been read (page-1.png .. page-6.png, in tab
 # order), the backup list and the changes a restore would make (restore-backup-list.png,
-# restore-changes.png), then the window after the controller was pulled out (connect.png). The pictures are
-# written under new names and moved into place at the end, so OUT_DIR never holds half a set.
+# restore-changes.png), then the window after the controller was pulled out (connect.png), and
+# the README's small copy of the Vemo page (readme-vemo-page.png). The pictures are written
+# under new names and moved into place at the end, so OUT_DIR never holds half a set.
 set -euo pipefail
 source "$(dirname "$0")/editor-session.sh"
 editor=$(realpath "$1"); outdir=$2
@@ -65,5 +66,8 @@ for shot in "$work"/*.png; do
     exit 1
   fi
 done
+# The README's picture: the Vemo page, small enough to keep in the repository
+# (docs/vemo-page.png is a copy of it).
+convert "$work/page-2.png" -resize 720x -colors 96 -strip "$work/readme-vemo-page.png"
 for shot in "$work"/*.png; do mv -f "$shot" "$outdir/"; done
 touch "$outdir/stamp"

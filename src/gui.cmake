@@ -8,13 +8,17 @@ add_library(vemo_gui STATIC
   app/QuitSignals.cpp
   frame/DevicePorts.cpp
   frame/EventMonitor.cpp
+  frame/FrameKeys.cpp
   frame/FrameLayout.cpp
+  frame/FrameRouting.cpp
   frame/MainComponent.cpp
   pages/PageBackground.cpp
   ui/MyStyle.cpp
   ui/alertDialog_Update.cpp
   ui/ChangeListDialog.cpp
+  ui/KeyboardAccess.cpp
   ui/ModalWindow.cpp
+  ui/NamedComboBox.cpp
   ui/Pictures.cpp
 )
 # Each page folder lists its own sources, so pages grow without touching this list.

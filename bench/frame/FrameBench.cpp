@@ -52,7 +52,7 @@ void channelEventThroughTheFrame (benchmark::State& state)
     int value = 0;
     for (auto _ : state)
     {
-        frame.postMessage (new CCustomMessage (67, 0xA0, value & 0x7F, 64));
+        frame.postMessage (new CCustomMessage (vemo::linkevent::channelMessage, 0xA0, value & 0x7F, 64));
         while (juce::dispatchNextMessageOnSystemQueue (true))
         {
         }
@@ -70,7 +70,7 @@ void pageRequestThroughTheFrame (benchmark::State& state)
     frame.getDeviceLink().stopTicking();
     for (auto _ : state)
     {
-        frame.postMessage (new CCustomMessage (84, 60, 1, 0)); // a note to the Thru port
+        frame.postMessage (new CCustomMessage (vemo::pagerequest::thruNote, 60, 1, 0)); // a note to the Thru port
         while (juce::dispatchNextMessageOnSystemQueue (true))
         {
         }

@@ -43,11 +43,11 @@ void fullSave (benchmark::State& state)
     for (auto _ : state)
     {
         const auto before = rig.ports.sentCount();
-        rig.link->handleRequest (66, 0);
+        rig.link->handleRequest (linkrequest::fullSave, 0);
         rig.settle();
         exchanges += rig.ports.sentCount() - before;
     }
-    if (rig.events.count (77) != (int) state.iterations())
+    if (rig.events.count (linkevent::transferFinished) != (int) state.iterations())
         state.SkipWithError ("a full save did not finish");
     reportPerExchange (state, exchanges);
 }
@@ -95,13 +95,13 @@ void mainFirmwareUpdate (benchmark::State& state)
         const auto before = rig.ports.sentCount();
         state.ResumeTiming();
 
-        rig.link->handleRequest (53, 2);
+        rig.link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
         rig.settle();
         // The one-second boot pause is the controller's restart, not the link's work: skip it.
         state.PauseTiming();
         rig.tick (50);
         state.ResumeTiming();
-        if (! rig.tickUntil ({ 54, 0, 0, 0 }, 50))
+        if (! rig.tickUntil ({ linkevent::firmwareFinished, 0, 0, 0 }, 50))
         {
             state.SkipWithError ("the update did not finish");
             return;

@@ -1,4 +1,4 @@
-// The assignment page's own time: a whole configuration received (event 31) until every
+// The assignment page's own time: a whole configuration received (its reload event) until every
 // control, info text and list shows it, and one list edit until its request is posted.
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
@@ -50,7 +50,8 @@ struct SettledPage
     tab2 page { &target };
 };
 
-// Event 31 handled, then the scene list's own handling that it queues: the page fully refreshed.
+// The reload event handled, then the scene list's own handling that it queues: the page fully
+// refreshed.
 void configurationReceived (benchmark::State& state)
 {
     SettledPage settled;
@@ -59,7 +60,7 @@ void configurationReceived (benchmark::State& state)
     for (auto _ : state)
     {
         vemo::SyncedImage()[39145] = (std::uint8_t) (scene++ % 48);
-        page.handleMessage (CCustomMessage (31));
+        page.handleMessage (CCustomMessage (vemo::pageevent::assignmentReloaded));
         drain();
     }
     benchmark::DoNotOptimize (page.padInfo (15).getText());
@@ -67,7 +68,7 @@ void configurationReceived (benchmark::State& state)
 BENCHMARK (configurationReceived)->Unit (benchmark::kMicrosecond);
 
 // A note chosen from the list: the byte written, info texts rebuilt, a snapshot recorded and
-// request 42 posted (and delivered to the counting target).
+// its scene request posted (and delivered to the counting target).
 void noteListEdit (benchmark::State& state)
 {
     SettledPage settled;

@@ -5,8 +5,6 @@
 
 namespace vemo
 {
-std::uint8_t quitQuestionShowing = 0;
-
 bool quitNeedsQuestion()
 {
     return hasUnsavedChanges();

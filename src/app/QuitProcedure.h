@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/shared/QuitQuestionShowing.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -10,10 +12,6 @@ class alertDialog_Update;
 
 namespace vemo
 {
-// Set while the unsaved-changes question at quit is built and shown; the pages ignore their
-// combo-box changes meanwhile.
-extern std::uint8_t quitQuestionShowing;
-
 // Quitting asks first when the edited image differs from the controller's in a compared byte.
 bool quitNeedsQuestion();
 

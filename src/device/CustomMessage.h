@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/MessageCodes.h"
+
 #include <juce_events/juce_events.h>
 
 // Every request and event between the pages, the page frame, the dialog and the device link:

@@ -1,15 +1,10 @@
 #include "device/FirmwareProgrammer.h"
 
 #include "device/LinkState.h"
+#include "device/MessageCodes.h"
 
 namespace vemo
 {
-namespace
-{
-constexpr int progressEvent = 55;
-constexpr int finishedEvent = 54;
-} // namespace
-
 FirmwareProgrammer::FirmwareProgrammer (Link& linkIn) : link (linkIn) {}
 
 void FirmwareProgrammer::sendBlock (int sub)
@@ -35,7 +30,7 @@ void FirmwareProgrammer::programmed (int sub, int blockCount, int programmedCode
     ++block;
     // Programming fills the first half of the bar, verifying the second.
     percent = block * 100 / (2 * blockCount);
-    link.postEvent (progressEvent, percent);
+    link.postEvent (linkevent::firmwareProgress, percent);
     sendBlock (sub);
 }
 
@@ -47,12 +42,12 @@ void FirmwareProgrammer::verified (int sub, int blockCount, const std::uint8_t* 
     if (differs || block >= blockCount - 1)
     {
         pass = Pass::idle;
-        link.postEvent (finishedEvent, differs ? 1 : 0);
+        link.postEvent (linkevent::firmwareFinished, differs ? 1 : 0);
         return;
     }
     ++block;
     percent = 50 + block * 100 / (2 * blockCount);
-    link.postEvent (progressEvent, percent);
+    link.postEvent (linkevent::firmwareProgress, percent);
     sendBlock (sub);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CustomMessage.h"
+#include "device/MessageCodes.h"
 #include "device/FirmwareProgrammer.h"
 #include "device/MidiPorts.h"
 #include "device/PeriodicTick.h"
@@ -17,53 +18,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-namespace vemo
-{
-// Events the device link posts to the page frame.
-namespace linkevent
-{
-constexpr int connection = 0;
-constexpr int currentSceneChanged = 35;
-constexpr int firmwareVersion = 48;
-constexpr int bootLoaderVersion = 50;
-constexpr int padReport = 57;
-constexpr int loading = 58;
-constexpr int linkReset = 61;
-constexpr int monitorOn = 63;
-constexpr int channelMessage = 67;
-constexpr int realTimeMessage = 68;
-constexpr int transferFinished = 77;
-constexpr int timeOut = 89;
-constexpr int controlReport = 92;
-constexpr int bootLoaderFound = 95;
-constexpr int usb = 104;
-} // namespace linkevent
-
-// Requests the device link handles (forwarded by the page frame).
-namespace linkrequest
-{
-constexpr int curve = 39;
-constexpr int scene = 41;
-constexpr int globalParameters = 43;
-constexpr int repeatParameters = 45;
-constexpr int bootLoaderUpdate = 52;
-constexpr int mainFirmwareUpdate = 53;
-constexpr int factoryReset = 60;
-constexpr int monitorMode = 62;
-constexpr int fullSave = 66;
-constexpr int padBank = 69;
-constexpr int encoderBank = 71;
-constexpr int editMode = 73;
-constexpr int selectScene = 74;
-constexpr int openThru = 79;
-constexpr int setThru = 81;
-constexpr int thruNote = 83;
-constexpr int allScenes = 97;
-constexpr int bankMode = 101;
-constexpr int sceneBank = 103;
-} // namespace linkrequest
-} // namespace vemo
 
 // The device link: watches for the controller, opens its ports, reads its configuration, runs the
 // acknowledged transfers and the firmware update, forwards MIDI Thru, and reports everything to
@@ -135,10 +89,7 @@ public:
     std::unique_ptr<vemo::ImageBytes> takeReplacedEdits() { return std::move (replacedEdits); }
 
 private:
-    // Keeps the editor's configuration when the bookkeeping is about to forget unsaved edits.
-    void keepUnsavedEdits();
-
-    // TransferEngine::Link and FirmwareProgrammer::Link
+    // TransferEngine::Link and FirmwareProgrammer::Link, each defined with the part it serves.
     bool sendToDevice (const vemo::SysexMessage& message) override;
     bool connectionEstablished() const override { return established; }
     void fullSaveFinished (int saveArgument) override;
@@ -148,37 +99,45 @@ private:
     void postEvent (int code, int p1 = 0, int p2 = 0, int p3 = 0) override;
     void disarmCommandTimeout() override { commandTimeout = 0; }
 
-    void received (const std::uint8_t* data, std::size_t size, bool fromController);
+    void sendParameter (int subCommand, int value);
+
+    // Connection supervision (LinkConnection.cpp).
+    void commitDump();
+    void applyCurrentScene (vemo::ImageBytes& target);
+    void checkUsbPresence();
+    void decideAfterScan();
+    void deviceLost();
+    // Keeps the editor's configuration when the bookkeeping is about to forget unsaved edits.
+    void keepUnsavedEdits();
+    void watchAcknowledgements();
+    void abandonWaitingTransfers();
+    // Ends every transfer and every pending step (the controller is gone).
+    void endPendingWork();
+
+    // Received messages and MIDI Thru (LinkReceive.cpp).
     void handleDeviceMessage (const std::uint8_t* data, std::size_t size);
     void handleFirmwareReply (const vemo::Received& r);
     void handlePadReport (const vemo::Received& r);
     void forwardThru (const std::uint8_t* data, std::size_t size, bool fromController);
 
-    void commitDump();
-    void applyCurrentScene (vemo::ImageBytes& target);
+    // The order of scene writes and the closing phase (LinkSceneWrites.cpp).
     void runClosingStep();
-    void checkUsbPresence();
-    void decideAfterScan();
-    void deviceLost();
-    void watchAcknowledgements();
-    void abandonWaitingTransfers();
-    // Ends every transfer and every pending step (the controller is gone).
-    void endPendingWork();
     void dropPendingSceneSelection();
-    void sendParameter (int subCommand, int value);
+    bool wholeWriteRunning() const;
+    bool anotherSceneGoingOut (int scene) const;
+    void replayDeferredSceneRequests();
+
+    // Store bookkeeping (LinkStores.cpp).
     // Keeps what a store request saves (the image as it was asked for), until the controller
     // acknowledges the store; only then is it marked as saved.
     void keepForStore (int storeTags, int scene = 0, bool withSceneNumber = false);
     // Stored bytes become the saved state: the edited image's bytes where it agrees with them in
     // carried bits, the stored ones elsewhere.
-    static void commitStored (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, std::initializer_list<vemo::ByteRange> ranges);
+    static void commitStored (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, const std::vector<vemo::ByteRange>& ranges);
     static void commitParameters (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited);
     static void commitScene (const vemo::ImageBytes& stored, const vemo::ImageBytes& edited, int scene);
     // The global and repeat parameters agree in the bits the wire carries.
     static bool sameParameters (const vemo::ImageBytes& a, const vemo::ImageBytes& b);
-    bool wholeWriteRunning() const;
-    bool anotherSceneGoingOut (int scene) const;
-    void replayDeferredSceneRequests();
 
     juce::MessageListener* eventTarget;
     Hooks hooks;

@@ -1,6 +1,7 @@
 #include "device/PortManager.h"
 
 #include "device/LinkState.h"
+#include "device/MessageCodes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,8 +17,6 @@ const char* const thruLostText = "Vemo MIDI thru lose! Please check it.";
 
 namespace
 {
-constexpr int thruLostEvent = 98;
-
 bool startsWithAny (const juce::String& name, std::initializer_list<const char*> literals)
 {
     return std::any_of (literals.begin(), literals.end(), [&] (const char* l) { return name.startsWith (l); });
@@ -234,7 +233,7 @@ bool PortManager::scanPorts()
     if (thruEnabled && thruOpen && ! newOutputs.contains (thruPortName))
     {
         if (hooks.postEvent)
-            hooks.postEvent (thruLostEvent, 0);
+            hooks.postEvent (linkevent::thruProblem, 0);
         thruOpen = false;
         if (hooks.showThruLostDialog)
             hooks.showThruLostDialog();
@@ -338,7 +337,7 @@ void PortManager::openThruPort (int index)
     {
         thruOutputPtr = nullptr;
         if (hooks.postEvent)
-            hooks.postEvent (thruLostEvent, 1);
+            hooks.postEvent (linkevent::thruProblem, 1);
         return;
     }
 
@@ -352,7 +351,7 @@ void PortManager::openThruPort (int index)
     if (thruOutputPtr == nullptr)
     {
         if (hooks.postEvent)
-            hooks.postEvent (thruLostEvent, 1);
+            hooks.postEvent (linkevent::thruProblem, 1);
         return;
     }
     thruPortName = entry->name;

@@ -58,7 +58,7 @@ public:
         std::function<void (int code, int p1)> postEvent;
         // The busy warning box; showBusyWarningBox() in the product.
         std::function<void()> showBusyWarning;
-        // The modal "MIDI thru lost" question (thruLostText), shown after event 98 with 0.
+        // The modal "MIDI thru lost" question (thruLostText), shown after linkevent::thruProblem with 0.
         std::function<void()> showThruLostDialog;
         // Every message of every open input, on the port's own thread: the index of the input in
         // the list when it was opened, its name, and one complete message.

@@ -34,6 +34,9 @@ constexpr int editModeKind = 0x7B;
 constexpr int acknowledgementKind = 0x7C;
 constexpr int dumpKind = 0x7F; // dump request (editor) and end of dump (controller)
 
+constexpr int sceneSelectSubCommand = 8;
+constexpr int padBankSubCommand = 9;
+constexpr int encoderBankSubCommand = 10;
 constexpr int pedalSubCommand = 112; // 70 hex
 constexpr int currentSceneSubCommand = 113;
 constexpr int bankModeSubCommand = 114;

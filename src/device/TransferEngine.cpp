@@ -10,7 +10,6 @@ constexpr int octaveSubCommand = 2;
 constexpr int repeatClockSubCommand = 12;
 constexpr int octaveField = 3;
 constexpr int repeatClockField = 19;
-constexpr int sceneSelectSubCommand = 8;
 constexpr int fullSaveScenesStep = 2;
 constexpr int fullSaveCurvesStep = 50;
 constexpr int fullSaveFirstCurveStoreStep = 51;
@@ -280,7 +279,7 @@ void TransferEngine::fullSaveStep()
     }
     else if (step == fullSaveSceneSelectStep)
     {
-        send (buildParameterValueMessage (sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])));
+        send (buildParameterValueMessage (proto::sceneSelectSubCommand, wire::sceneToWire (synced[currentSceneOffset])));
         s.fullSaveStep = fullSaveLastStep;
     }
     else

@@ -68,7 +68,12 @@ void formatMonitorLine (juce::Label& line, const MonitorBytes& bytes)
 }
 
 EventMonitor::EventMonitor()
+    : announce ([] (const juce::String& text) {
+          juce::AccessibilityHandler::postAnnouncement (text, juce::AccessibilityHandler::AnnouncementPriority::low);
+      }),
+      now ([] { return juce::Time::getMillisecondCounter(); })
 {
+    setTitle ("MIDI Message");
     headingLabel.setJustificationType (juce::Justification::centred);
     headingLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (headingLabel);
@@ -85,6 +90,8 @@ EventMonitor::EventMonitor()
     setFontHeight (18);
 }
 
+EventMonitor::~EventMonitor() { stopTimer(); }
+
 void EventMonitor::showMidiMessage (const MonitorBytes& bytes)
 {
     monitorEntries[(size_t) monitorCount] = bytes;
@@ -99,6 +106,34 @@ void EventMonitor::showMidiMessage (const MonitorBytes& bytes)
         for (int k = 0; k < lineCount - 1; ++k)
             monitorEntries[(size_t) k] = monitorEntries[(size_t) k + 1];
     }
+    announceNewest (bytes);
+}
+
+void EventMonitor::announceNewest (const MonitorBytes& bytes)
+{
+    waitingAnnouncement = bytes;
+    const auto elapsed = now() - lastAnnouncement;
+    if (! announcedBefore || elapsed >= announcementGapMilliseconds)
+    {
+        timerCallback();
+        return;
+    }
+    if (! announcementWaiting)
+    {
+        announcementWaiting = true;
+        startTimer ((int) (announcementGapMilliseconds - elapsed));
+    }
+}
+
+void EventMonitor::timerCallback()
+{
+    stopTimer();
+    announcementWaiting = false;
+    announcedBefore = true;
+    lastAnnouncement = now();
+    const auto text = describeMonitorMessage (waitingAnnouncement).text;
+    if (announce && text.isNotEmpty())
+        announce (text);
 }
 
 void EventMonitor::setShown (bool shown)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vemo
@@ -30,12 +31,22 @@ void formatMonitorLine (juce::Label& line, const MonitorBytes& bytes);
 // The MIDI monitor of the page frame: a heading and 20 lines showing the controller's channel
 // and real-time messages. The first message shows on line 18, each further one a line higher,
 // the twentieth on line 19; from then on the oldest is dropped and the newest shows on line 19.
+// A screen reader hears the newest message politely, at most one a second: a controller playing
+// fast would otherwise drown everything else it reads.
 class EventMonitor : public juce::Component
+    , private juce::Timer
 {
 public:
     static constexpr int lineCount = 20;
+    static constexpr juce::uint32 announcementGapMilliseconds = 1000;
 
     EventMonitor();
+    ~EventMonitor() override;
+
+    // Where announcements go (by default the platform's screen reader), and the clock that
+    // spaces them; replaceable for tests.
+    std::function<void (const juce::String&)> announce;
+    std::function<juce::uint32()> now;
 
     void showMidiMessage (const MonitorBytes& bytes);
 
@@ -49,11 +60,21 @@ public:
     const juce::Label& heading() const { return headingLabel; }
     int entriesInUse() const { return monitorCount; }
 
+    // The newest message waiting for its announcement, if one waits.
+    bool isAnnouncementWaiting() const { return announcementWaiting; }
+    void timerCallback() override;
+
 private:
+    void announceNewest (const MonitorBytes& bytes);
+
     std::array<juce::Label, lineCount> lines;
     juce::Label headingLabel;
     std::array<MonitorBytes, lineCount> monitorEntries {};
     int monitorCount = 0;
+    MonitorBytes waitingAnnouncement {};
+    bool announcementWaiting = false;
+    juce::uint32 lastAnnouncement = 0;
+    bool announcedBefore = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EventMonitor)
 };

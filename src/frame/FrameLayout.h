@@ -38,7 +38,4 @@ FrameLayout layoutFrame (int width, int height);
 // Font heights by the frame's width.
 int monitorFontHeight (int width);
 int statusFontHeight (int width);
-
-// The width of one tab: the tab bar is shared equally by the six pages.
-constexpr int tabWidth (int barWidth) { return barWidth / 6; }
 } // namespace vemo

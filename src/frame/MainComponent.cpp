@@ -1,19 +1,13 @@
 #include "frame/MainComponent.h"
 
 #include "device/CustomMessage.h"
+#include "frame/FrameTexts.h"
 #include "ui/Pictures.h"
+
+namespace text = vemo::frametext;
 
 namespace
 {
-const juce::String connectText ("Please connect your Vemo.");
-const juce::String loadingText ("Loading...");
-const juce::String reprogramQuestion ("The Vemo will be reprogrammed, are you sure?");
-const juce::String programmingText ("Program and verify...Please don't turn off power.");
-const juce::String programmedText ("Programming is finished.Please turn on your Vemo again.");
-const juce::String programFailedText ("Programming fails.Please turn on your Vemo and try again.");
-const juce::String timeOutText ("Time out! Please reconnect your Vemo!");
-const juce::String busyText ("Vemo USB is busy, APP must be closed! Please check it.");
-
 const juce::Colour coral (0xFFFF7F50);
 const juce::Colour panelText (0xFF535353);
 
@@ -63,6 +57,15 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
              &devicePage, &assignmentPage, &responsePage, &curvesPage, &repeatPage, &helpPage })
         tabs.addTab (" ", juce::Colour(), page, false);
     addAndMakeVisible (tabs);
+    // The tab texts are blank; a screen reader hears the names the frame draws.
+    for (int i = 0; i < pageCount; ++i)
+    {
+        tabs.getTabbedButtonBar().getTabButton (i)->setTitle (pageNames[(size_t) i]);
+        auto* page = tabs.getTabContentComponent (i);
+        page->setTitle (juce::String (pageNames[(size_t) i]) + " page");
+        // A screen reader meets each page as a group holding its controls.
+        page->setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
+    }
     // Inside the tab set, so the names go when the tabs are hidden.
     tabs.addAndMakeVisible (tabNames);
     addAndMakeVisible (monitor);
@@ -72,6 +75,8 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
     {
         // Dims what lies under it and takes the clicks there; it has no action of its own.
         c.setImages (false, true, false, cover, 1.0f, {}, cover, 1.0f, {}, cover, 1.0f, {});
+        c.setWantsKeyboardFocus (false);
+        c.setAccessible (false);
         addChildComponent (c);
     }
     // The monitor strip is dark with bright lines: the pages' light grey veil would lighten it
@@ -82,7 +87,7 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
     setCoverVisible (0, true);
     setCoverVisible (1, true);
 
-    statusLabel.setText (connectText + "\n", juce::dontSendNotification);
+    statusLabel.setText (text::connect + "\n", juce::dontSendNotification);
     statusLabel.setJustificationType (juce::Justification::centred);
     statusLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     addAndMakeVisible (statusLabel);
@@ -115,6 +120,15 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
     // left running it would wake the idle editor every second.
     dialog.stopTimer();
 
+    // The frame holds the keys whenever nothing on a page can take them, so pages can still be
+    // chosen; Tab runs through the frame as one circle.
+    setTitle ("Vemo Editor");
+    juce::Desktop::getInstance().addGlobalMouseListener (&mouseHidesOutline);
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    for (auto* button : { &lookButton, &yesButton, &noButton })
+        button->setHasFocusOutline (true);
+
     setSize (1200, 700);
     showConnectionState (0);
     tabs.setCurrentTabIndex (deviceTab);
@@ -123,6 +137,9 @@ MainComponent::MainComponent (vemo::DevicePorts ports)
 MainComponent::~MainComponent()
 {
     stopTimer();
+    if (keyWindow != nullptr)
+        keyWindow->removeKeyListener (windowKeys.get());
+    juce::Desktop::getInstance().removeGlobalMouseListener (&mouseHidesOutline);
     if (thruLostWindow != nullptr)
         delete thruLostWindow.getComponent();
     tabs.setLookAndFeel (nullptr);
@@ -133,194 +150,6 @@ void MainComponent::handleMessage (const juce::Message& message)
 {
     if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
         route (m->code, m->p1, m->p2, m->p3);
-}
-
-void MainComponent::route (int code, int p1, int p2, int p3)
-{
-    using D = Destination;
-
-    switch (code)
-    {
-        case 0:
-        {
-            if (p1 != 0)
-            {
-                deliver (D::curvesPage, 30);
-                deliver (D::assignmentPage, 31);
-                deliver (D::responsePage, 32);
-                deliver (D::repeatPage, 33);
-                devicePage.configurationRead();
-                offerReplacedEdits();
-                if (onConfigurationRead)
-                    onConfigurationRead();
-            }
-            // The connection changing ends a firmware question or update on the screen; losing
-            // the controller in the middle of programming leaves the update unfinished.
-            const bool updateCut = (firmwareUpdateRunning || updateUnfinished) && p1 == 0;
-            // The device page first: the connection decides its cover, not the tab change.
-            tabs.setCurrentTabIndex (deviceTab);
-            endFirmwareDisplay();
-            showConnectionState (p1);
-            if (updateCut)
-            {
-                showStatus (programFailedText);
-                updateUnfinished = true;
-            }
-            // A controller gone in the middle of the save asked for at quit ends that save.
-            if (p1 == 0 && quitSaveRunning)
-                endQuitSave (0, 0);
-            break;
-        }
-
-        case 34: deliver (D::curvesPage, 30); break;
-        case 35: deliver (D::assignmentPage, 31); break;
-        case 36: deliver (D::responsePage, 32); break;
-        case 37:
-            deliver (D::repeatPage, 33);
-            request (97);
-            break;
-
-        case 40: request (39, p1, p2); break;
-        case 42: request (41, p1, p2, p3); break;
-        case 44: request (43, p1); break;
-        case 46: request (45, p1); break;
-        case 48: deliver (D::devicePage, 47, p1, p2); break;
-        case 50: deliver (D::devicePage, 49, p1, p2); break;
-
-        case 51:
-            showPages (false);
-            showStatus (reprogramQuestion);
-            yesButton.setVisible (true);
-            noButton.setVisible (true);
-            break;
-
-        case 54:
-            endFirmwareDisplay();
-            showStatus (p1 == 0 ? programmedText : programFailedText);
-            setCoverVisible (0, true);
-            break;
-
-        case 55: progressSlider.setValue (p1, juce::dontSendNotification); break;
-        case 57: deliver (D::curvesPage, 56, p1, p2, p3); break;
-
-        case 58:
-            if (p2 != 0)
-                showStatus (loadingText);
-            if (p1 == 100)
-                statusLabel.setVisible (false);
-            break;
-
-        case 59:
-            resetAsked = p1;
-            request (60, p1);
-            break;
-
-        case 61:
-            if (p2 == 0)
-            {
-                request (62, p1);
-            }
-            else if (p2 == 1 && p3 == 0)
-            {
-                setCoverVisible (2, false);
-                setCoverVisible (3, false);
-            }
-            monitorShown = static_cast<std::uint8_t> (p1);
-            resized();
-            coverForCurrentTab();
-            break;
-
-        case 63: deliver (D::curvesPage, 64); break;
-        case 65: request (66, 0); break;
-        case 67: showMidiMessage (vemo::channelMessageBytes (p1, p2, p3)); break;
-        case 68: showMidiMessage (vemo::realTimeMessageBytes (p1, p2)); break;
-        case 70: request (69, p1); break;
-        case 72: request (71, p1); break;
-        case 75: request (74, p1); break;
-
-        case 77:
-            deliver (D::devicePage, 76, 0, 0, p3);
-            // Only the end of a full save (p3 = 0) asked for with 1 is the question's save: the
-            // closing phase of an all-scenes write reports whatever save argument is current.
-            if (p1 != 0 && p3 == 0)
-                endQuitSave (p2, p3);
-            break;
-
-        case 78:
-            monitorShown = static_cast<std::uint8_t> (p1);
-            firmwareKind = static_cast<std::uint8_t> (p2);
-            resized();
-            break;
-
-        case 80: request (79, p1); break;
-        case 82: request (81, p1); break;
-        case 84: request (83, p1, p2); break;
-        case 87: deliver (D::responsePage, 88, p1); break;
-
-        case 89:
-            // Shown also while connected: the cover alone would leave the pages dimmed unexplained.
-            endFirmwareDisplay();
-            showStatus (timeOutText);
-            setCoverVisible (0, true);
-            devicePage.linkTimedOut();
-            // The save asked for at quit stalled and was given up: the question must not wait for it.
-            if (quitSaveRunning)
-                endQuitSave (0, 0);
-            break;
-
-        case 90:
-            quitSaveRunning = true;
-            request (66, 1);
-            // Without a controller the save cannot run, so it has ended already.
-            if (! deviceLink.isConnectionEstablished())
-                endQuitSave (0, 0);
-            break;
-
-        case 92:
-            if (tabs.getCurrentTabIndex() == assignmentTab)
-                deliver (D::assignmentPage, 93, p1);
-            else if (tabs.getCurrentTabIndex() == responseTab)
-                deliver (D::responsePage, 94, p1);
-            break;
-
-        case 95:
-            if (p1 != 0)
-            {
-                endFirmwareDisplay();
-                setCoverVisible (2, true);
-                setCoverVisible (3, true);
-                setCoverVisible (0, false);
-                tabs.setCurrentTabIndex (deviceTab);
-                deliver (D::devicePage, 96, p1);
-                statusLabel.setText ({}, juce::dontSendNotification);
-            }
-            else
-            {
-                setCoverVisible (2, false);
-                setCoverVisible (3, false);
-            }
-            break;
-
-        case 98: deliver (D::devicePage, 99, p1); break;
-        case 100: request (101, p1); break;
-        case 102: request (103, p1); break;
-
-        case 104:
-            statusLabel.setText (p1 != 0 ? connectText : loadingText, juce::dontSendNotification);
-            break;
-
-        case 105:
-            setCoverVisible (0, p1 != 0);
-            // The pages are dimmed while a loaded file is written, on whatever tab the user opens:
-            // the status says why, not only the device page's own text.
-            if (p1 != 0)
-                showStatus (loadingText);
-            else if (statusLabel.getText() == loadingText)
-                statusLabel.setVisible (false);
-            break;
-
-        default: break;
-    }
 }
 
 void MainComponent::offerReplacedEdits()
@@ -394,7 +223,7 @@ void MainComponent::controllerMessageNotSent()
     if (firmwareUpdateRunning)
     {
         endFirmwareDisplay();
-        showStatus (programFailedText);
+        showStatus (text::programFailed);
         setCoverVisible (0, true);
         updateUnfinished = true;
     }
@@ -406,7 +235,7 @@ void MainComponent::controllerMessageNotSent()
 void MainComponent::endQuitSave (int p2, int p3)
 {
     quitSaveRunning = false;
-    deliver (Destination::dialog, 91, 0, p2, p3);
+    deliver (Destination::dialog, vemo::pageevent::saveEnded, 0, p2, p3);
 }
 
 //==============================================================================
@@ -417,11 +246,18 @@ void MainComponent::showConnectionState (int state)
 
     if (state == 0)
     {
-        statusLabel.setText (connectText, juce::dontSendNotification);
+        statusLabel.setText (text::connect, juce::dontSendNotification);
         yesButton.setVisible (false);
         progressSlider.setVisible (false);
         percentLabel.setVisible (false);
     }
+}
+
+void MainComponent::setCoverVisible (int index, bool visible)
+{
+    covers[(size_t) index].setVisible (visible);
+    if (visible)
+        keepFocusUncovered();
 }
 
 void MainComponent::showStatus (const juce::String& text)
@@ -472,14 +308,14 @@ void MainComponent::buttonClicked (juce::Button* button)
 void MainComponent::startFirmwareUpdate()
 {
     // Nothing staged to program: waiting on the progress display would never end.
-    if (firmwareKind != 1 && firmwareKind != 2)
+    if (firmwareKind != vemo::firmwareKindBootLoader && firmwareKind != vemo::firmwareKindMain)
     {
         cancelFirmwareUpdate();
         return;
     }
 
     firmwareUpdateRunning = true;
-    showStatus (programmingText);
+    showStatus (text::programming);
     yesButton.setVisible (false);
     noButton.setVisible (false);
     showPages (false);
@@ -487,16 +323,16 @@ void MainComponent::startFirmwareUpdate()
     progressSlider.setVisible (true);
     percentLabel.setVisible (true);
 
-    if (firmwareKind == 2)
-        request (53, 2);
+    if (firmwareKind == vemo::firmwareKindMain)
+        request (vemo::linkrequest::mainFirmwareUpdate, vemo::firmwareKindMain);
     else
-        request (52, 1);
+        request (vemo::linkrequest::bootLoaderUpdate, vemo::firmwareKindBootLoader);
 }
 
 void MainComponent::cancelFirmwareUpdate()
 {
     showPages (true);
-    statusLabel.setText (connectText, juce::dontSendNotification);
+    statusLabel.setText (text::connect, juce::dontSendNotification);
     statusLabel.setVisible (false);
     yesButton.setVisible (false);
     noButton.setVisible (false);
@@ -522,7 +358,7 @@ void MainComponent::coverForCurrentTab()
         setCoverVisible (0, true);
         // A dimmed page says why (a firmware question answered "No" hides the status).
         if (! statusLabel.isVisible() || statusLabel.getText().isEmpty())
-            showStatus (connectText);
+            showStatus (text::connect);
     }
 }
 
@@ -595,7 +431,7 @@ void MainComponent::resized()
 //==============================================================================
 void MainComponent::showBusyWarningBox()
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning:", busyText, "OK");
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Warning:", text::busy, "OK");
 }
 
 void MainComponent::showThruLostBox()

@@ -45,6 +45,7 @@ public:
     };
 
     // Tab indexes of the pages.
+    static constexpr int pageCount = 6;
     enum Tab
     {
         deviceTab = 0,
@@ -61,6 +62,7 @@ public:
     ~MainComponent() override;
 
     void handleMessage (const juce::Message& message) override;
+    // What happens to each message: the table in FrameRouting.cpp.
     void route (int code, int p1, int p2, int p3);
 
     void paint (juce::Graphics& g) override;
@@ -68,6 +70,17 @@ public:
     void buttonClicked (juce::Button* button) override;
     void sliderValueChanged (juce::Slider*) override {}
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage&) override {}
+
+    void parentHierarchyChanged() override;
+    // Keys the pages leave: Ctrl+1..6, Ctrl+Tab and Ctrl+Shift+Tab choose pages; Space presses
+    // the focused button.
+    bool keyPressed (const juce::KeyPress& key) override;
+    // Tab and Shift+Tab skip what a cover hides.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // Whether the control can be used now: shown, enabled and under no cover.
+    bool isReachable (const juce::Component& c) const;
+    // The keyboard focus to the first control of the page shown, or to the frame itself.
+    void focusCurrentPage();
 
     // Opens the help page's guide once per visit of the help tab.
     void timerCallback() override;
@@ -141,13 +154,37 @@ private:
         MainComponent& owner;
     };
 
+    // The routing table's rows (FrameRouting.cpp).
+    struct Route;
+    // The frame's own handling of what it routes, with the message's three values.
+    void connectionChanged (int state, int, int);
+    void askFirmwareQuestion (int, int, int);
+    void firmwareFinished (int failed, int, int);
+    void showFirmwareProgress (int percent, int, int);
+    void showLoading (int progress, int started, int);
+    void rememberReset (int which, int, int);
+    void pageShownOrLinkReset (int mode, int fromLink, int updateMode);
+    void showChannelMessage (int status, int data1, int data2);
+    void showRealTimeMessage (int byte3, int byte4, int);
+    void transferFinished (int saveArgument, int p2, int p3);
+    void firmwareKindChosen (int shown, int kind, int);
+    void timedOut (int, int, int);
+    void quitSaveAsked (int, int, int);
+    void controlTouched (int control, int, int);
+    void bootLoaderFound (int outsideUpdate, int, int);
+    void usbChanged (int unplugged, int, int);
+    void coverPages (int covered, int, int);
+
     void deliver (Destination to, int code, int p1 = 0, int p2 = 0, int p3 = 0);
     juce::MessageListener* listenerFor (Destination to);
     void request (int code, int p1 = 0, int p2 = 0, int p3 = 0) { deliver (Destination::deviceLink, code, p1, p2, p3); }
 
     void showConnectionState (int state);
     void showStatus (const juce::String& text);
-    void setCoverVisible (int index, bool visible) { covers[(size_t) index].setVisible (visible); }
+    void setCoverVisible (int index, bool visible);
+    bool choosePageByKey (int index);
+    // A cover that comes over the focused control takes the focus to the frame.
+    void keepFocusUncovered();
     // Shows or hides the tab set; the status text moves to where it hides nothing.
     void showPages (bool shown);
     void placeStatus();
@@ -197,6 +234,15 @@ private:
     // The full save asked for by the quit question; the question closes when it ends.
     bool quitSaveRunning = false;
     juce::Component::SafePointer<juce::DialogWindow> thruLostWindow;
+    // Any click hides the focus outline until the keyboard moves the focus again.
+    struct MouseHidesOutline : public juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override;
+    };
+    MouseHidesOutline mouseHidesOutline;
+    // The window's key listener, for keys that come while nothing in the frame has the focus.
+    juce::Component::SafePointer<juce::Component> keyWindow;
+    std::unique_ptr<juce::KeyListener> windowKeys;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -10,6 +10,8 @@ constexpr int imageSize = 39154;
 constexpr int comparedSize = 39144;
 
 constexpr int headerOffset = 0;
+// The stored global settings, from Global Channel up to the repeat fields (pad tables included).
+constexpr int globalSettingsOffset = 8;
 constexpr int padTablesOffset = 20;
 constexpr int repeatFieldsOffset = 276;
 constexpr int curvesOffset = 284;

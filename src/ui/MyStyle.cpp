@@ -1,6 +1,6 @@
 #include "ui/MyStyle.h"
 
-#include "frame/FrameLayout.h"
+#include "ui/KeyboardAccess.h"
 
 namespace
 {
@@ -130,5 +130,23 @@ void MyStyle::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int w
 
 int MyStyle::getTabButtonBestWidth (juce::TabBarButton& button, int)
 {
-    return vemo::tabWidth (button.getTabbedButtonBar().getWidth());
+    // The bar is shared equally by its tabs, whatever their names.
+    return button.getTabbedButtonBar().getWidth() / juce::jmax (1, button.getTabbedButtonBar().getNumTabs());
+}
+
+std::unique_ptr<juce::FocusOutline> MyStyle::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Outline : public juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& c) override { return c.getScreenBounds().expanded (3); }
+
+        void drawOutline (juce::Graphics& g, int width, int height) override
+        {
+            if (! vemo::isFocusOutlineShown())
+                return;
+            g.setColour (accent);
+            g.drawRoundedRectangle (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height).reduced (1.0f), 3.0f, 2.0f);
+        }
+    };
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Outline>());
 }

@@ -31,6 +31,9 @@ public:
                                      float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                      juce::Slider& slider) override;
 
+    // A coral frame around the control that has the keyboard focus, drawn just outside it.
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component& component) override;
+
     // The six pages share the tab bar equally.
     int getTabButtonBestWidth (juce::TabBarButton& button, int tabDepth) override;
 };

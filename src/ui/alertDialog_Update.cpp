@@ -1,6 +1,7 @@
 #include "ui/alertDialog_Update.h"
 
 #include "device/CustomMessage.h"
+#include "device/MessageCodes.h"
 #include "model/ConfigImage.h"
 #include "ui/ModalWindow.h"
 #include "ui/Pictures.h"
@@ -12,7 +13,6 @@ const juce::String midiThruLostText ("Vemo MIDI thru lose! Please check it.");
 const juce::String confirmationText ("Do you really want to continue?");
 const juce::String savingText ("Saving to your Vemo.Please wait...\nWarning: Do not disconnect the USB!");
 
-constexpr int saveAllRequest = 90;
 const juce::Colour buttonColour (0xFFFF7F50);
 
 juce::WeakReference<juce::MessageListener>& rememberedTarget()
@@ -133,7 +133,7 @@ void alertDialog_Update::buttonClicked (juce::Button* button)
 void alertDialog_Update::startSaving()
 {
     // The device link marks the configuration as saved once the controller has acknowledged it.
-    vemo::post (target.get(), saveAllRequest, 1, 0, 0);
+    vemo::post (target.get(), vemo::pagerequest::quitSave, 1, 0, 0);
 
     yesButton.setVisible (false);
     noButton.setVisible (false);
@@ -152,7 +152,7 @@ void alertDialog_Update::startSaving()
 void alertDialog_Update::handleMessage (const juce::Message& message)
 {
     if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
-        if (m->code == saveEndedMessage && saving)
+        if (m->code == vemo::pageevent::saveEnded && saving)
             finishSaving();
 }
 

@@ -24,9 +24,6 @@ class alertDialog_Update : public juce::Component
 public:
     static constexpr int positiveResult = 100;
     static constexpr int negativeResult = 0;
-    // Posted to the dialog when the save started by "Yes" at quit has ended.
-    static constexpr int saveEndedMessage = 91;
-
     // Built with a target, the dialog also remembers it for every later dialog built without one.
     explicit alertDialog_Update (juce::MessageListener* notificationTarget = nullptr);
     ~alertDialog_Update() override;

@@ -267,6 +267,7 @@ private:
     Millis demoInterval = 600;
     std::uint32_t demoSeed = 7;
 
+    static constexpr std::size_t receivedLogLimit = 100000;
     std::deque<Message> receivedLog;
     std::vector<Message> unexpectedLog;
 

@@ -148,7 +148,7 @@ TEST_F (Dialog, YesAtQuitStartsTheSaveAndStaysOpen)
 
     flushMessages (frame);
     ASSERT_EQ (frame.received.size(), 1u);
-    EXPECT_EQ (frame.received[0].code, 90);
+    EXPECT_EQ (frame.received[0].code, vemo::pagerequest::quitSave);
     EXPECT_EQ (frame.received[0].p1, 1);
     EXPECT_EQ (frame.received[0].p2, 0);
     EXPECT_EQ (frame.received[0].p3, 0);
@@ -157,7 +157,7 @@ TEST_F (Dialog, YesAtQuitStartsTheSaveAndStaysOpen)
 TEST_F (Dialog, SavingClosesWithZeroWhenTheSaveHasEndedHoweverLongItTakes)
 {
     alertDialog_Update dialog (&frame);
-    vemo::post (&dialog, alertDialog_Update::saveEndedMessage);
+    vemo::post (&dialog, vemo::pageevent::saveEnded);
     flushMessages (frame);
     EXPECT_FALSE (dialog.getCloseResult().has_value()) << "no save was running yet";
 
@@ -167,11 +167,11 @@ TEST_F (Dialog, SavingClosesWithZeroWhenTheSaveHasEndedHoweverLongItTakes)
         dialog.timerCallback();
         ASSERT_FALSE (dialog.getCloseResult().has_value()) << "closed on tick " << tick << " while the save runs";
     }
-    vemo::post (&dialog, 77, 1);
+    vemo::post (&dialog, vemo::linkevent::transferFinished, 1);
     flushMessages (frame);
     EXPECT_FALSE (dialog.getCloseResult().has_value()) << "only the end of the save closes it";
 
-    vemo::post (&dialog, alertDialog_Update::saveEndedMessage);
+    vemo::post (&dialog, vemo::pageevent::saveEnded);
     flushMessages (frame);
     ASSERT_TRUE (dialog.getCloseResult().has_value());
     EXPECT_EQ (*dialog.getCloseResult(), 0);

@@ -156,7 +156,7 @@ TEST_F (OnScreen, SavingAtQuitEndsTheModalLoopWithZero)
             for (int tick = 0; tick < 20; ++tick)
                 question.timerCallback();
             closedBeforeTheEnd = question.getCloseResult().has_value();
-            vemo::post (&question, alertDialog_Update::saveEndedMessage);
+            vemo::post (&question, vemo::pageevent::saveEnded);
         },
         title);
 

@@ -31,7 +31,7 @@ for round in 1 2 3; do
   # The pointer rests beside the list first, so that the page before shows no hover either.
   x xdotool mousemove --window "$win" 835 161; sleep 0.8
   x import -window root "$work/before.png"
-  x xdotool click 1; sleep 1
+  x xdotool click 1; wait_menu; sleep 0.5
   x import -window root "$work/open.png"
   # Where the list's window lies: the box around everything that changed when it opened.
   box=$(compare -metric AE -fuzz 8% "$work/before.png" "$work/open.png" -compose src "$work/diff.png" 2>/dev/null || true; \
@@ -57,9 +57,8 @@ for round in 1 2 3; do
   fi
   # Back to the first entry, so that each round starts from the same page.
   x xdotool mousemove --window "$win" 835 161; sleep 0.3
-  x xdotool click 1; sleep 0.8
-  for _ in $(seq 1 8); do x xdotool key Up; sleep 0.1; done
-  x xdotool key Return; sleep 1
+  x xdotool click 1
+  menu_keys Up Up Up Up Up Up Up Up Return
 done
 stop_editor
 say "screenshots: $outdir/popup-open.png $outdir/popup-closed.png"

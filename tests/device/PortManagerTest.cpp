@@ -1,6 +1,7 @@
 #include "DeviceTestHelpers.h"
 #include "device/LinkState.h"
 #include "device/MemoryMidiPorts.h"
+#include "device/MessageCodes.h"
 #include "device/PortManager.h"
 #include "device/UsbPresence.h"
 
@@ -289,21 +290,21 @@ TEST_F (PortsFixture, ThruOpensSendsAndReportsItsLoss)
 
     midi.removePort (synth);
     ports.scanPorts();
-    EXPECT_EQ (events, (std::vector<Event> { { 98, 0 } }));
+    EXPECT_EQ (events, (std::vector<Event> { { linkevent::thruProblem, 0 } }));
     EXPECT_EQ (thruDialogs, 1);
     EXPECT_FALSE (ports.thruOpen);
     ports.scanPorts();
     EXPECT_EQ (thruDialogs, 1);
 }
 
-TEST_F (PortsFixture, ThruThatCannotOpenPostsEvent98With1)
+TEST_F (PortsFixture, ThruThatCannotOpenPostsThruProblemWith1)
 {
     const auto synth = midi.addOutput ("Synth");
     midi.setOpenFails (synth, true);
     ports.setThru (true);
     ports.openThruPort (0);
     ports.openThruPort (7);
-    EXPECT_EQ (events, (std::vector<Event> { { 98, 1 }, { 98, 1 } }));
+    EXPECT_EQ (events, (std::vector<Event> { { linkevent::thruProblem, 1 }, { linkevent::thruProblem, 1 } }));
     EXPECT_FALSE (ports.thruOpen);
     EXPECT_EQ (ports.thruOutput(), nullptr);
 }

@@ -249,7 +249,7 @@ public:
     bool connect()
     {
         controller().plugIn();
-        return tickUntil ({ 0, 1, 0, 0 }, 50);
+        return tickUntil ({ linkevent::connection, 1, 0, 0 }, 50);
     }
 
     const Delivery delivery;

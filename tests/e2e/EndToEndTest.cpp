@@ -110,20 +110,20 @@ TEST_F (EndToEnd, PluggingInReadsTheController)
     rig.tick();
     const auto events = rig.events.all();
     ASSERT_GE (events.size(), 2u);
-    EXPECT_EQ (events[0], (Event { 104, 0, 0, 0 }));
-    EXPECT_EQ (events[1], (Event { 58, 1, 1, 0 }));
+    EXPECT_EQ (events[0], (Event { linkevent::usb, 0, 0, 0 }));
+    EXPECT_EQ (events[1], (Event { linkevent::loading, 1, 1, 0 }));
     ASSERT_EQ (rig.ports.sentCount(), 1u);
     EXPECT_EQ (rig.ports.sent()[0], hex ("F0 00 20 54 30 7F F7"));
     // The stream has been applied (version reports on the way), the commit waits five ticks.
-    EXPECT_TRUE (rig.events.has ({ 48, 1, 0x53, 0 }));
-    EXPECT_TRUE (rig.events.has ({ 50, 1, 0x02, 0 }));
+    EXPECT_TRUE (rig.events.has ({ linkevent::firmwareVersion, 1, 0x53, 0 }));
+    EXPECT_TRUE (rig.events.has ({ linkevent::bootLoaderVersion, 1, 0x02, 0 }));
     rig.tick (4);
-    EXPECT_EQ (rig.events.count (0), 0);
+    EXPECT_EQ (rig.events.count (linkevent::connection), 0);
     rig.tick();
     const auto tail = rig.events.all();
     ASSERT_GE (tail.size(), 2u);
-    EXPECT_EQ (tail[tail.size() - 2], (Event { 58, 100, 0, 0 }));
-    EXPECT_EQ (tail.back(), (Event { 0, 1, 0, 0 }));
+    EXPECT_EQ (tail[tail.size() - 2], (Event { linkevent::loading, 100, 0, 0 }));
+    EXPECT_EQ (tail.back(), (Event { linkevent::connection, 1, 0, 0 }));
     EXPECT_TRUE (rig.link->isConnectionEstablished());
 
     // Synced is the stored state; the current scene's edits show as unsaved changes.
@@ -146,9 +146,9 @@ TEST_F (EndToEnd, SilentControllerTimesOut)
     rig.tick();
     EXPECT_EQ (rig.ports.sentCount(), 1u); // the dump request, never answered
     rig.tick (399);
-    EXPECT_EQ (rig.events.count (89), 0);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 0);
     rig.tick();
-    EXPECT_EQ (rig.events.count (89), 1);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 1);
     EXPECT_FALSE (rig.link->isConnectionEstablished());
 }
 
@@ -157,11 +157,11 @@ TEST_F (EndToEnd, ControllerOutputThatNeverAppearsTimesOut)
     rig.ports.hideController = true;
     rig.controller().plugIn();
     rig.tick();
-    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 104, 0, 0, 0 } }));
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { linkevent::usb, 0, 0, 0 } }));
     rig.tick (499);
-    EXPECT_EQ (rig.events.count (89), 0);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 0);
     rig.tick();
-    EXPECT_EQ (rig.events.count (89), 1);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 1);
     EXPECT_EQ (rig.ports.sentCount(), 0u);
 }
 
@@ -172,7 +172,7 @@ TEST_F (EndToEnd, UnpluggingWhileConnected)
     rig.events.clear();
     rig.controller().pullOut();
     rig.tick();
-    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 104, 1, 0, 0 }, { 0, 0, 0, 0 }, { 61, 0, 1, 0 } }));
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { linkevent::usb, 1, 0, 0 }, { linkevent::connection, 0, 0, 0 }, { linkevent::linkReset, 0, 1, 0 } }));
     EXPECT_EQ (SyncedImage(), ConfigImage());
     EXPECT_FALSE (rig.link->isConnectionEstablished());
     rig.tick (50);
@@ -189,15 +189,15 @@ TEST_F (EndToEnd, UnpluggingDuringAFullSave)
     ASSERT_TRUE (rig.connect());
     rig.controller().vanishAfterReceived (500);
     rig.events.clear();
-    rig.request (66, 0);
+    rig.request (linkrequest::fullSave, 0);
     rig.tick();
-    EXPECT_TRUE (rig.events.has ({ 0, 0, 0, 0 }));
-    EXPECT_TRUE (rig.events.has ({ 61, 0, 1, 0 }));
+    EXPECT_TRUE (rig.events.has ({ linkevent::connection, 0, 0, 0 }));
+    EXPECT_TRUE (rig.events.has ({ linkevent::linkReset, 0, 1, 0 }));
     // The save ended with the controller: nothing waits, and no time-out follows while it is away.
     EXPECT_FALSE (rig.link->transfers().transferPending());
     rig.tick (600);
-    EXPECT_EQ (rig.events.count (89), 0);
-    EXPECT_EQ (rig.events.count (77), 0);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 0);
+    EXPECT_EQ (rig.events.count (linkevent::transferFinished), 0);
 
     // Plugged in again, the link reads it and the old save does not resume.
     const auto before = rig.ports.sentCount();
@@ -223,17 +223,17 @@ TEST_F (EndToEnd, FullSaveSendsEveryMessageAndStoresEverything)
         ConfigImage() = randomWireImage (11 + (std::uint32_t) held);
         if (held != Held::notSent)
         {
-            rig.request (43);
-            rig.request (45);
+            rig.request (linkrequest::globalParameters);
+            rig.request (linkrequest::repeatParameters);
             ASSERT_FALSE (rig.link->transfers().transferPending());
         }
         if (held == Held::afterATimeOut)
         {
             // A scene going out when the controller stops answering: nothing is known of it.
             rig.controller().setSilent (true);
-            rig.request (41, 3);
+            rig.request (linkrequest::scene, 3);
             rig.tick (MsgProcessingCenter::acknowledgeTimeoutTicks + 1);
-            ASSERT_EQ (rig.events.count (89), 1);
+            ASSERT_EQ (rig.events.count (linkevent::timeOut), 1);
             rig.controller().setSilent (false);
         }
         const bool parametersFirst = held != Held::asShown;
@@ -241,7 +241,7 @@ TEST_F (EndToEnd, FullSaveSendsEveryMessageAndStoresEverything)
 
         const auto first = rig.ports.sentCount();
         rig.events.clear();
-        rig.request (66, 0);
+        rig.request (linkrequest::fullSave, 0);
 
         const auto sent = rig.ports.sentSince (first);
         ASSERT_EQ (sent.size(), parameterMessages + (std::size_t) fullSaveMessages);
@@ -260,7 +260,7 @@ TEST_F (EndToEnd, FullSaveSendsEveryMessageAndStoresEverything)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ (save[1 + 48 * 70 + 32 + (std::size_t) k], (Bytes { 0xF0, 0x00, 0x20, 0x54, 0x30, (std::uint8_t) (0x68 + k), 0xF7 }));
         EXPECT_EQ (sent.back()[6], 8);
-        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 0 } }));
+        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { linkevent::transferFinished, 0, 0, 0 } }));
 
         // Everything the wire carries is stored as shown, and the editor knows it.
         const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
@@ -281,7 +281,7 @@ TEST_F (EndToEnd, AllScenesWriteEndsWithItsClosingPhase)
     SyncedImage()[encoderBankOffset] = 1;
     const auto first = rig.ports.sentCount();
     rig.events.clear();
-    rig.request (97);
+    rig.request (linkrequest::allScenes);
     EXPECT_EQ (rig.ports.sentCount() - first, 48u * 69 + 32 + 76 + 8);
     EXPECT_EQ (rig.link->closingCountdownTicks(), 300);
 
@@ -294,9 +294,9 @@ TEST_F (EndToEnd, AllScenesWriteEndsWithItsClosingPhase)
     EXPECT_EQ (sentAt (99), std::vector<Bytes> { hex ("F0 00 20 54 30 00 09 02 F7") });
     EXPECT_EQ (sentAt (100).size(), 69u); // scene 0 once more
     EXPECT_EQ (sentAt (99), std::vector<Bytes> { hex ("F0 00 20 54 30 00 0A 01 F7") });
-    EXPECT_EQ (rig.events.count (77), 0);
+    EXPECT_EQ (rig.events.count (linkevent::transferFinished), 0);
     rig.tick();
-    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 1 } }));
+    EXPECT_EQ (rig.events.all(), (std::vector<Event> { { linkevent::transferFinished, 0, 0, 1 } }));
 
     // Everything the chain carries is in the controller's working settings.
     const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
@@ -326,18 +326,18 @@ TEST_F (EndToEnd, AllScenesWriteSurvivesALostAcknowledgementInItsClosingPhase)
         SyncedImage()[padBankOffset] = 2;
         SyncedImage()[encoderBankOffset] = 1;
         rig.events.clear();
-        rig.request (97);
+        rig.request (linkrequest::allScenes);
         ASSERT_EQ (rig.link->closingCountdownTicks(), 300);
 
         rig.controller().dropAcknowledgement (c.lost);
         rig.tick (300);
-        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { 77, 0, 0, 1 } }));
+        EXPECT_EQ (rig.events.all(), (std::vector<Event> { { linkevent::transferFinished, 0, 0, 1 } }));
         // A record whose acknowledgement was lost is sent on by the next acknowledgement that
         // comes (the encoder bank's at the latest); nothing is left waiting and nothing times out.
         rig.tick (2);
         EXPECT_FALSE (rig.link->transfers().transferPending());
         rig.tick (MsgProcessingCenter::acknowledgeTimeoutTicks);
-        EXPECT_EQ (rig.events.count (89), 0);
+        EXPECT_EQ (rig.events.count (linkevent::timeOut), 0);
 
         const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
         EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
@@ -359,10 +359,10 @@ TEST_F (EndToEnd, NothingIsLostWritingAndReadingBack)
         }
         const ImageBytes written = randomWireImage (seed);
         ConfigImage() = written;
-        rig.request (97);
+        rig.request (linkrequest::allScenes);
         rig.tick (300);
-        rig.request (66, 0);
-        ASSERT_EQ (rig.events.withCode (77).size(), 2u);
+        rig.request (linkrequest::fullSave, 0);
+        ASSERT_EQ (rig.events.withCode (linkevent::transferFinished).size(), 2u);
         rig.events.clear();
 
         for (auto memory : { VirtualController::Memory::working, VirtualController::Memory::stored })
@@ -386,7 +386,7 @@ TEST_F (EndToEnd, WrongOctaveEchoIsAnsweredWithTheOctaveAgain)
     setGlobalField (3, 5);
     rig.controller().echoWrongOctave (1);
     const auto first = rig.ports.sentCount();
-    rig.request (43, 0);
+    rig.request (linkrequest::globalParameters, 0);
     const auto sent = rig.ports.sentSince (first);
     ASSERT_EQ (sent.size(), 77u);
     EXPECT_EQ (sent[1], hex ("F0 00 20 54 30 00 02 3C F7"));
@@ -401,7 +401,7 @@ TEST_F (EndToEnd, TheFirstCurveAndSceneRequestsAfterTheReadAreWrittenAndStored)
     for (int i = 0; i < 256; ++i)
         ConfigImage()[(std::size_t) (curvesOffset + 256 * 2 + i)] = (std::uint8_t) (i / 2);
     auto before = rig.ports.sentCount();
-    rig.request (39, 2, 1);
+    rig.request (linkrequest::curve, 2, 1);
     EXPECT_EQ (rig.ports.sentCount() - before, 9u) << "eight parts and the curve's store";
     const auto stored = controllerImage (rig.controller(), VirtualController::Memory::stored);
     EXPECT_EQ (firstDifference (stored, ConfigImage(), curvesOffset + 512, curvesOffset + 768), -1);
@@ -411,12 +411,12 @@ TEST_F (EndToEnd, TheFirstCurveAndSceneRequestsAfterTheReadAreWrittenAndStored)
     // A scene edit, then its save: the scene store and the store command follow the records.
     ConfigImage()[(std::size_t) (scenesOffset + sceneSize * 4)] = 0x33;
     before = rig.ports.sentCount();
-    rig.request (41, 4, 1, 0);
+    rig.request (linkrequest::scene, 4, 1, 0);
     EXPECT_EQ (rig.ports.sentCount() - before, 69u);
     const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
     EXPECT_EQ (firstDifference (working, ConfigImage(), scenesOffset + sceneSize * 4, scenesOffset + sceneSize * 5), -1);
     EXPECT_NE (SyncedImage()[(std::size_t) (scenesOffset + sceneSize * 4)], 0x33) << "sent is not saved";
-    rig.request (41, 4, 1, 1);
+    rig.request (linkrequest::scene, 4, 1, 1);
     const auto storedScene = controllerImage (rig.controller(), VirtualController::Memory::stored);
     EXPECT_EQ (firstDifference (storedScene, ConfigImage(), scenesOffset + sceneSize * 4, scenesOffset + sceneSize * 5), -1);
     EXPECT_EQ (SyncedImage()[(std::size_t) (scenesOffset + sceneSize * 4)], 0x33);
@@ -427,8 +427,8 @@ TEST_F (EndToEnd, MidiThruBothWaysAndPadReports)
     auto synth = rig.rig.virtualPorts().addOutput ("Synth");
     auto keys = rig.rig.virtualPorts().addInput ("Keys");
     ASSERT_TRUE (rig.connect());
-    rig.request (81, 1);
-    rig.request (79, 1); // outputs: the controller's, then "Synth"
+    rig.request (linkrequest::setThru, 1);
+    rig.request (linkrequest::openThru, 1); // outputs: the controller's, then "Synth"
     ASSERT_TRUE (rig.link->ports().thruActive());
 
     rig.events.clear();
@@ -437,10 +437,10 @@ TEST_F (EndToEnd, MidiThruBothWaysAndPadReports)
     const auto thru = synth->messages();
     ASSERT_FALSE (thru.empty());
     EXPECT_EQ (thru.front()[0] & 0xF0, 0x90);
-    EXPECT_EQ (rig.events.withCode (67).front().p1, thru.front()[0]);
-    // The pad report (monitor mode 0) becomes event 57; its release ends the note on the Thru port.
-    EXPECT_EQ (rig.events.count (57), 1);
-    EXPECT_NE (std::find (thru.begin(), thru.end(), Bytes { 0x90, (std::uint8_t) rig.events.withCode (57).front().p3, 0x00 }), thru.end());
+    EXPECT_EQ (rig.events.withCode (linkevent::channelMessage).front().p1, thru.front()[0]);
+    // The pad report (monitor mode 0) becomes a pad report event; its release ends the note on the Thru port.
+    EXPECT_EQ (rig.events.count (linkevent::padReport), 1);
+    EXPECT_NE (std::find (thru.begin(), thru.end(), Bytes { 0x90, (std::uint8_t) rig.events.withCode (linkevent::padReport).front().p3, 0x00 }), thru.end());
 
     // From another input to the controller.
     const auto received = rig.controller().received().size();
@@ -458,12 +458,12 @@ TEST_F (EndToEnd, RealTimerAndPostedRequests)
     // controller's thread.
     rig.link->startTicking();
     rig.controller().plugIn();
-    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ 0, 1, 0, 0 }); }, 10000));
-    EXPECT_EQ (rig.events.all().front(), (Event { 104, 0, 0, 0 }));
+    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ linkevent::connection, 1, 0, 0 }); }, 10000));
+    EXPECT_EQ (rig.events.all().front(), (Event { linkevent::usb, 0, 0, 0 }));
 
     const auto first = rig.ports.sentCount();
-    rig.link->postMessage (new CCustomMessage (66, 3));
-    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ 77, 3, 0, 0 }); }, 30000));
+    rig.link->postMessage (new CCustomMessage (linkrequest::fullSave, 3));
+    ASSERT_TRUE (rig.runUntil ([this] { return rig.events.has ({ linkevent::transferFinished, 3, 0, 0 }); }, 30000));
     EXPECT_EQ (rig.ports.sentCount() - first, (std::size_t) fullSaveMessages);
     rig.link->stopTicking();
 }
@@ -484,7 +484,7 @@ protected:
     std::vector<int> progress() const
     {
         std::vector<int> p;
-        for (auto& e : rig.events.withCode (55))
+        for (auto& e : rig.events.withCode (linkevent::firmwareProgress))
             p.push_back (e.p1);
         return p;
     }
@@ -505,12 +505,12 @@ TEST_F (FirmwareUpdate, MainFirmwareThroughTheBootSwitch)
 {
     ASSERT_TRUE (rig.connect());
     rig.events.clear();
-    rig.request (53, 2);
+    rig.request (linkrequest::mainFirmwareUpdate, 2);
     EXPECT_EQ (rig.ports.sent().back(), hex ("F0 00 20 54 29 03 F7"));
-    ASSERT_TRUE (rig.tickUntil ({ 54, 0, 0, 0 }, 200));
-    EXPECT_EQ (rig.events.all().front(), (Event { 61, 0, 1, 1 }));
-    EXPECT_TRUE (rig.events.has ({ 95, 0, 0, 0 }));
-    EXPECT_EQ (rig.events.count (89), 0);
+    ASSERT_TRUE (rig.tickUntil ({ linkevent::firmwareFinished, 0, 0, 0 }, 200));
+    EXPECT_EQ (rig.events.all().front(), (Event { linkevent::linkReset, 0, 1, 1 }));
+    EXPECT_TRUE (rig.events.has ({ linkevent::bootLoaderFound, 0, 0, 0 }));
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 0);
     expectFullProgress (mainFirmwareBlocks);
     EXPECT_EQ (expectBootPort.load(), 0);
     EXPECT_EQ (rig.controller().rejectedBlocks(), 0);
@@ -524,8 +524,8 @@ TEST_F (FirmwareUpdate, BootLoader)
 {
     ASSERT_TRUE (rig.connect());
     rig.events.clear();
-    rig.request (52, 1);
-    ASSERT_TRUE (rig.tickUntil ({ 54, 0, 0, 0 }, 20));
+    rig.request (linkrequest::bootLoaderUpdate, 1);
+    ASSERT_TRUE (rig.tickUntil ({ linkevent::firmwareFinished, 0, 0, 0 }, 20));
     expectFullProgress (bootLoaderBlocks);
     rig.controller().powerCycle();
     EXPECT_TRUE (rig.controller().bootLoaderImage() == std::vector<std::uint8_t> (BootLoaderBuffer().begin(), BootLoaderBuffer().end()));
@@ -537,10 +537,10 @@ TEST_F (FirmwareUpdate, VerifyDifferenceFails)
     ASSERT_TRUE (rig.connect());
     rig.controller().reportVerifyDifferenceAt (100);
     rig.events.clear();
-    rig.request (53, 2);
-    ASSERT_TRUE (rig.tickUntil ({ 54, 1, 0, 0 }, 200));
+    rig.request (linkrequest::mainFirmwareUpdate, 2);
+    ASSERT_TRUE (rig.tickUntil ({ linkevent::firmwareFinished, 1, 0, 0 }, 200));
     EXPECT_EQ (progress().back(), 50 + 100 * 100 / 6400);
-    EXPECT_EQ (rig.events.count (54), 1);
+    EXPECT_EQ (rig.events.count (linkevent::firmwareFinished), 1);
 }
 
 TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
@@ -548,16 +548,16 @@ TEST_F (FirmwareUpdate, ControllerSilentMidPassTimesOut)
     ASSERT_TRUE (rig.connect());
     rig.events.clear();
     rig.onEvent = [this] (const Event& e) {
-        if (e.code == 55 && e.p1 == 20)
+        if (e.code == linkevent::firmwareProgress && e.p1 == 20)
             rig.controller().setSilent (true);
     };
-    rig.request (53, 2);
-    ASSERT_TRUE (rig.tickUntil ({ 89, 0, 0, 0 }, 600));
-    EXPECT_EQ (rig.events.count (54), 0);
+    rig.request (linkrequest::mainFirmwareUpdate, 2);
+    ASSERT_TRUE (rig.tickUntil ({ linkevent::timeOut, 0, 0, 0 }, 600));
+    EXPECT_EQ (rig.events.count (linkevent::firmwareFinished), 0);
     EXPECT_EQ (progress().back(), 20);
     EXPECT_FALSE (rig.link->firmware().waitingForReply());
     rig.tick (500);
-    EXPECT_EQ (rig.events.count (89), 1);
+    EXPECT_EQ (rig.events.count (linkevent::timeOut), 1);
 }
 } // namespace
 
@@ -578,7 +578,7 @@ TEST_F (EndToEnd, ALostAcknowledgementInTheClosingPhaseStillEndsWithTheWholeImag
         }
         ConfigImage() = randomWireImage ((std::uint32_t) (40 + lost));
         rig.events.clear();
-        rig.request (97);
+        rig.request (linkrequest::allScenes);
         rig.tick (100); // the scene selection and the pad bank
         const auto first = rig.ports.sentCount();
         rig.controller().dropAcknowledgement (lost);
@@ -588,8 +588,8 @@ TEST_F (EndToEnd, ALostAcknowledgementInTheClosingPhaseStillEndsWithTheWholeImag
         const auto sent = rig.ports.sentSince (first);
         const auto sceneZeroRecord = [] (const Bytes& m) { return m.size() > 6 && (m[5] == 0x01 || (m[5] == 0x00 && m[6] == 0x70)); };
         EXPECT_EQ (std::count_if (sent.begin(), sent.end(), sceneZeroRecord), 69);
-        EXPECT_EQ (rig.events.withCode (77).size(), 1u);
-        EXPECT_EQ (rig.events.count (89), 0) << "no time-out while the chain goes on";
+        EXPECT_EQ (rig.events.withCode (linkevent::transferFinished).size(), 1u);
+        EXPECT_EQ (rig.events.count (linkevent::timeOut), 0) << "no time-out while the chain goes on";
         const auto working = controllerImage (rig.controller(), VirtualController::Memory::working);
         EXPECT_EQ (firstDifference (working, ConfigImage(), wireFrom, wireTo), -1);
     }

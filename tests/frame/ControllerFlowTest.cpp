@@ -6,6 +6,10 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace event = vemo::linkevent;
+namespace request = vemo::pagerequest;
+namespace page = vemo::pageevent;
+
 // The frame with its device link against the virtual controller.
 class ControllerFlow : public RigTest
 {
@@ -39,8 +43,10 @@ TEST_F (ControllerFlow, LoadingThenConnectedThenPulledOut)
     EXPECT_EQ (frame->getTabs().getCurrentTabIndex(), MainComponent::deviceTab);
 
     // The four editing pages were told to reload from the image.
-    for (auto [to, code] : { std::pair { Destination::curvesPage, 30 }, std::pair { Destination::assignmentPage, 31 },
-                             std::pair { Destination::responsePage, 32 }, std::pair { Destination::repeatPage, 33 } })
+    for (auto [to, code] : { std::pair { Destination::curvesPage, page::curvesReloaded },
+                             std::pair { Destination::assignmentPage, page::assignmentReloaded },
+                             std::pair { Destination::responsePage, page::responseReloaded },
+                             std::pair { Destination::repeatPage, page::repeatReloaded } })
         EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { to, code, 0, 0, 0 }), frame.delivered.end())
             << code;
 
@@ -64,12 +70,12 @@ TEST_F (ControllerFlow, TheMonitorListsWhatTheControllerPlays)
 TEST_F (ControllerFlow, APageShowingTurnsTheControllersMonitorModeOn)
 {
     connect();
-    frame->postMessage (new CCustomMessage (61, 1, 0, 0)); // what a page posts as it paints
+    frame->postMessage (new CCustomMessage (request::pageShown, 1, 0, 0)); // what a page posts as it paints
     step();
     EXPECT_EQ (rig.controller().monitorMode(), 1);
     EXPECT_EQ (frame->getMonitor().heading().getText(), "MIDI Message");
 
-    frame->postMessage (new CCustomMessage (61, 0, 0, 0)); // the curves page
+    frame->postMessage (new CCustomMessage (request::pageShown, 0, 0, 0)); // the curves page
     step();
     EXPECT_EQ (rig.controller().monitorMode(), 0);
 }
@@ -78,7 +84,7 @@ TEST_F (ControllerFlow, ATimeOutWhileConnectedSaysWhyThePagesAreDimmed)
 {
     connect();
     rig.controller().setSilent (true);
-    frame->route (65, 0, 0, 0); // a page's "Save To Vemo": a full save that is never acknowledged
+    frame->route (request::fullSave, 0, 0, 0); // a page's "Save To Vemo": a full save that is never acknowledged
     drain();
     ASSERT_GE (stepsUntil ([&] { return frame->getCover (0).isVisible(); }, MsgProcessingCenter::acknowledgeTimeoutTicks + 50), 0)
         << "no time-out";
@@ -144,7 +150,7 @@ TEST_F (QuitSave, TheQuestionClosesWhenTheSaveHasEndedNotBefore)
     rig.controller().setReplyLatency (MsgProcessingCenter::tickMilliseconds);
     bool savedAll = false;
     frame->onDeliver = [&] (Destination to, int code, int p1, int, int) {
-        if (to == Destination::devicePage && code == 76 && p1 == 0)
+        if (to == Destination::devicePage && code == page::transferFinished && p1 == 0)
             savedAll = true;
     };
     answerYes();
@@ -206,7 +212,7 @@ TEST_F (QuitSave, OtherTransfersEndingLeaveTheQuestionOpen)
     // which "Yes" has just set.
     for (int saveArgument : { 0, 1 })
     {
-        frame->route (77, saveArgument, 0, 1);
+        frame->route (event::transferFinished, saveArgument, 0, 1);
         drain();
         EXPECT_FALSE (closed()) << saveArgument;
         EXPECT_TRUE (question.isSaving()) << saveArgument;
@@ -217,7 +223,7 @@ TEST_F (QuitSave, OtherTransfersEndingLeaveTheQuestionOpen)
 TEST_F (QuitSave, YesDuringTheClosingPhaseOfAFileWriteWaitsForTheWholeSave)
 {
     connect();
-    frame->route (37, 0, 0, 0); // the device page, after loading a file: write everything
+    frame->route (request::reloadRepeatAndWriteAll, 0, 0, 0); // the device page, after loading a file: write everything
     drain();
     ASSERT_GE (stepsUntil ([&] { return frame->getDeviceLink().closingCountdownTicks() != 0; }, 20000), 0);
     step (20);
@@ -226,7 +232,7 @@ TEST_F (QuitSave, YesDuringTheClosingPhaseOfAFileWriteWaitsForTheWholeSave)
     int closingPhaseEnds = 0;
     bool savedAll = false;
     frame->onDeliver = [&] (Destination to, int code, int, int, int p3) {
-        if (to != Destination::devicePage || code != 76)
+        if (to != Destination::devicePage || code != page::transferFinished)
             return;
         if (p3 == 0)
             savedAll = true;

@@ -6,6 +6,10 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace event = vemo::linkevent;
+namespace request = vemo::pagerequest;
+namespace link = vemo::linkrequest;
+
 const juce::String connectText ("Please connect your Vemo.");
 
 class Display : public LoneFrameTest
@@ -65,22 +69,22 @@ TEST_F (Display, ThePagesSitInTheTabsInTheirOrder)
 TEST_F (Display, ConnectingAndLosingTheController)
 {
     frame->getTabs().setCurrentTabIndex (MainComponent::curvesTab);
-    frame->route (104, 0, 0, 0); // plugged in
+    frame->route (event::usb, 0, 0, 0); // plugged in
     EXPECT_EQ (status().getText(), "Loading...");
 
-    frame->route (58, 1, 1, 0); // dump requested
+    frame->route (event::loading, 1, 1, 0); // dump requested
     EXPECT_TRUE (shown (status()));
     EXPECT_EQ (status().getText(), "Loading...");
 
-    frame->route (58, 100, 0, 0);
-    frame->route (0, 1, 0, 0);
+    frame->route (event::loading, 100, 0, 0);
+    frame->route (event::connection, 1, 0, 0);
     EXPECT_FALSE (shown (status()));
     EXPECT_FALSE (coverShown (0));
     EXPECT_EQ (currentTab(), MainComponent::deviceTab);
 
-    frame->route (104, 1, 0, 0); // pulled out
+    frame->route (event::usb, 1, 0, 0); // pulled out
     EXPECT_EQ (status().getText(), connectText);
-    frame->route (0, 0, 0, 0);
+    frame->route (event::connection, 0, 0, 0);
     EXPECT_TRUE (shown (status()));
     EXPECT_EQ (status().getText(), connectText);
     EXPECT_TRUE (coverShown (0));
@@ -88,48 +92,48 @@ TEST_F (Display, ConnectingAndLosingTheController)
 
 TEST_F (Display, TheLinksResetAndThePagesShowingMoveTheCovers)
 {
-    frame->route (95, 1, 0, 0); // a boot loader found: only the upper half of the device page works
+    frame->route (event::bootLoaderFound, 1, 0, 0); // a boot loader found: only the upper half of the device page works
     EXPECT_TRUE (coverShown (2));
     EXPECT_TRUE (coverShown (3));
     EXPECT_FALSE (coverShown (0));
 
-    frame->route (61, 0, 1, 1); // reset entering the update keeps the firmware covers
+    frame->route (event::linkReset, 0, 1, 1); // reset entering the update keeps the firmware covers
     EXPECT_TRUE (coverShown (2));
-    frame->route (61, 0, 1, 0); // reset after losing the controller lifts them
+    frame->route (event::linkReset, 0, 1, 0); // reset after losing the controller lifts them
     EXPECT_FALSE (coverShown (2));
     EXPECT_FALSE (coverShown (3));
     EXPECT_TRUE (coverShown (0)) << "not connected";
 
     frame->getTabs().setCurrentTabIndex (MainComponent::helpTab);
-    frame->route (61, 1, 0, 0);
+    frame->route (request::pageShown, 1, 0, 0);
     EXPECT_FALSE (coverShown (0)) << "the help page is usable without a controller";
     frame->getTabs().setCurrentTabIndex (MainComponent::repeatTab);
-    frame->route (61, 1, 0, 0);
+    frame->route (request::pageShown, 1, 0, 0);
     EXPECT_TRUE (coverShown (0));
     // The assignment page does not report itself when it paints: the choice of tab dims it.
     frame->getTabs().setCurrentTabIndex (MainComponent::helpTab);
-    frame->route (61, 1, 0, 0);
+    frame->route (request::pageShown, 1, 0, 0);
     frame->getTabs().setCurrentTabIndex (MainComponent::assignmentTab);
     EXPECT_TRUE (coverShown (0)) << "a page chosen from the help page while no controller is read";
 
-    frame->route (105, 0, 0, 0);
+    frame->route (request::coverPages, 0, 0, 0);
     EXPECT_FALSE (coverShown (0));
-    frame->route (105, 1, 0, 0);
+    frame->route (request::coverPages, 1, 0, 0);
     EXPECT_TRUE (coverShown (0));
 }
 
 TEST_F (Display, APageDimmedForAFileWriteSaysWhyOnEveryTab)
 {
-    frame->route (0, 1, 0, 0);
+    frame->route (event::connection, 1, 0, 0);
     ASSERT_FALSE (coverShown (0));
-    frame->route (105, 1, 0, 0);
+    frame->route (request::coverPages, 1, 0, 0);
     for (int tab : { MainComponent::assignmentTab, MainComponent::repeatTab, MainComponent::deviceTab })
     {
         frame->getTabs().setCurrentTabIndex (tab);
         EXPECT_TRUE (coverShown (0));
         EXPECT_TRUE (shown (status()) && status().getText().isNotEmpty()) << "tab " << tab << " dimmed and no word why";
     }
-    frame->route (105, 0, 0, 0);
+    frame->route (request::coverPages, 0, 0, 0);
     EXPECT_FALSE (coverShown (0));
     EXPECT_FALSE (shown (status())) << "the write has ended";
 }
@@ -137,11 +141,11 @@ TEST_F (Display, APageDimmedForAFileWriteSaysWhyOnEveryTab)
 TEST_F (Display, BootLoaderFoundShowsTheDevicePage)
 {
     frame->getTabs().setCurrentTabIndex (MainComponent::repeatTab);
-    frame->route (95, 1, 0, 0);
+    frame->route (event::bootLoaderFound, 1, 0, 0);
     EXPECT_EQ (currentTab(), MainComponent::deviceTab);
     EXPECT_TRUE (shown (frame->getTabs()));
     EXPECT_EQ (status().getText(), "");
-    frame->route (95, 0, 0, 0);
+    frame->route (event::bootLoaderFound, 0, 0, 0);
     EXPECT_FALSE (coverShown (2));
     EXPECT_FALSE (coverShown (3));
 }
@@ -154,11 +158,11 @@ TEST_F (Display, FirmwareConfirmedWithYesProgramsTheStagedImage)
         int request;
         int argument;
     };
-    for (const Case c : { Case { 2, 53, 2 }, Case { 1, 52, 1 } })
+    for (const Case c : { Case { 2, link::mainFirmwareUpdate, 2 }, Case { 1, link::bootLoaderUpdate, 1 } })
     {
         SCOPED_TRACE (c.kind);
-        frame->route (51, 0, 0, 0);
-        frame->route (78, 0, c.kind, 0);
+        frame->route (request::firmwareQuestion, 0, 0, 0);
+        frame->route (request::firmwareKind, 0, c.kind, 0);
         EXPECT_FALSE (shown (frame->getTabs()));
         EXPECT_TRUE (shown (status()));
         EXPECT_EQ (status().getText(), "The Vemo will be reprogrammed, are you sure?");
@@ -177,10 +181,10 @@ TEST_F (Display, FirmwareConfirmedWithYesProgramsTheStagedImage)
         EXPECT_EQ (frame->getProgressSlider().getValue(), 0.0);
         EXPECT_EQ (frame.delivered, (std::vector<Delivery> { { Destination::deviceLink, c.request, c.argument, 0, 0 } }));
 
-        frame->route (55, 40, 0, 0);
+        frame->route (event::firmwareProgress, 40, 0, 0);
         EXPECT_EQ (frame->getProgressSlider().getValue(), 40.0);
 
-        frame->route (54, 0, 0, 0);
+        frame->route (event::firmwareFinished, 0, 0, 0);
         EXPECT_EQ (status().getText(), "Programming is finished.Please turn on your Vemo again.");
         EXPECT_TRUE (shown (status()));
         EXPECT_TRUE (firmwareControlsHidden());
@@ -188,14 +192,14 @@ TEST_F (Display, FirmwareConfirmedWithYesProgramsTheStagedImage)
         EXPECT_TRUE (shown (frame->getTabs()));
     }
 
-    frame->route (54, 1, 0, 0);
+    frame->route (event::firmwareFinished, 1, 0, 0);
     EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
 }
 
 TEST_F (Display, FirmwareRefusedWithNoGoesBack)
 {
-    frame->route (51, 0, 0, 0);
-    frame->route (78, 1, 2, 0);
+    frame->route (request::firmwareQuestion, 0, 0, 0);
+    frame->route (request::firmwareKind, 1, 2, 0);
     frame.delivered.clear();
     click (frame->getNoButton());
 
@@ -214,8 +218,8 @@ TEST_F (Display, FirmwareRefusedWithNoGoesBack)
 
 TEST_F (Display, YesWithNothingStagedProgramsNothing)
 {
-    frame->route (51, 0, 0, 0);
-    frame->route (78, 0, 0, 0); // e.g. overwritten by the help page's paint
+    frame->route (request::firmwareQuestion, 0, 0, 0);
+    frame->route (request::firmwareKind, 0, 0, 0); // e.g. overwritten by the help page's paint
     frame.delivered.clear();
     click (frame->getYesButton());
 
@@ -226,11 +230,11 @@ TEST_F (Display, YesWithNothingStagedProgramsNothing)
 
 TEST_F (Display, TimeOutTellsTheUserToReconnect)
 {
-    frame->route (51, 0, 0, 0);
-    frame->route (78, 0, 2, 0);
+    frame->route (request::firmwareQuestion, 0, 0, 0);
+    frame->route (request::firmwareKind, 0, 2, 0);
     click (frame->getYesButton());
 
-    frame->route (89, 0, 0, 0);
+    frame->route (event::timeOut, 0, 0, 0);
     EXPECT_EQ (status().getText(), "Time out! Please reconnect your Vemo!");
     EXPECT_TRUE (coverShown (0));
     EXPECT_TRUE (shown (frame->getTabs()));
@@ -241,8 +245,8 @@ TEST_F (Display, TimeOutTellsTheUserToReconnect)
 TEST_F (Display, AnUpdateWhoseStartCannotBeSentEndsAtOnce)
 {
     // No controller output: the enter-boot message goes nowhere and nothing will ever answer.
-    frame->route (51, 0, 0, 0);
-    frame->route (78, 0, 2, 0);
+    frame->route (request::firmwareQuestion, 0, 0, 0);
+    frame->route (request::firmwareKind, 0, 2, 0);
     click (frame->getYesButton());
     drain();
 
@@ -254,11 +258,11 @@ TEST_F (Display, AnUpdateWhoseStartCannotBeSentEndsAtOnce)
     EXPECT_TRUE (coverShown (0));
 
     // The controller's loss that follows keeps the failure in view until it has been read again.
-    frame->route (0, 0, 0, 0);
+    frame->route (event::connection, 0, 0, 0);
     EXPECT_EQ (status().getText(), "Programming fails.Please turn on your Vemo and try again.");
-    frame->route (0, 1, 0, 0);
+    frame->route (event::connection, 1, 0, 0);
     EXPECT_FALSE (shown (status()));
-    frame->route (0, 0, 0, 0);
+    frame->route (event::connection, 0, 0, 0);
     EXPECT_EQ (status().getText(), connectText);
 }
 
@@ -267,9 +271,9 @@ TEST_F (Display, TheConnectionChangingEndsTheFirmwareQuestion)
     for (int state : { 0, 1 })
     {
         SCOPED_TRACE (state);
-        frame->route (51, 0, 0, 0);
-        frame->route (78, 0, 2, 0);
-        frame->route (0, state, 0, 0);
+        frame->route (request::firmwareQuestion, 0, 0, 0);
+        frame->route (request::firmwareKind, 0, 2, 0);
+        frame->route (event::connection, state, 0, 0);
         EXPECT_TRUE (shown (frame->getTabs()));
         EXPECT_TRUE (firmwareControlsHidden()) << "a question left without its pages";
         EXPECT_EQ (shown (status()), state == 0);

@@ -15,6 +15,8 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace request = vemo::pagerequest;
+
 const juce::String finishedText ("Programming is finished.Please turn on your Vemo again.");
 const juce::String failedText ("Programming fails.Please turn on your Vemo and try again.");
 const juce::String timeOutText ("Time out! Please reconnect your Vemo!");
@@ -145,8 +147,8 @@ protected:
     // "Yes" to the question the device page asks for.
     void startUpdate (int kind)
     {
-        frame().route (51, 0, 0, 0);
-        frame().route (78, 0, kind, 0);
+        frame().route (request::firmwareQuestion, 0, 0, 0);
+        frame().route (request::firmwareKind, 0, kind, 0);
         frame().getYesButton().triggerClick();
         drain();
         ASSERT_TRUE (frame().getProgressSlider().isVisible());

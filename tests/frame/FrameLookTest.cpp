@@ -10,6 +10,9 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace event = vemo::linkevent;
+namespace request = vemo::pagerequest;
+
 using R = juce::Rectangle<int>;
 
 class FrameLook : public LoneFrameTest
@@ -83,11 +86,11 @@ TEST_F (FrameLook, TheStatusTextOverTheDevicePageHidesNoControl)
     };
     // Every text the frame shows while the pages show.
     const Shown shown[] = {
-        { 54, 0, 0, "Programming is finished.Please turn on your Vemo again." },
-        { 54, 1, 0, "Programming fails.Please turn on your Vemo and try again." },
-        { 89, 0, 0, "Time out! Please reconnect your Vemo!" },
-        { 0, 0, 0, "Please connect your Vemo." },
-        { 58, 1, 1, "Loading..." },
+        { event::firmwareFinished, 0, 0, "Programming is finished.Please turn on your Vemo again." },
+        { event::firmwareFinished, 1, 0, "Programming fails.Please turn on your Vemo and try again." },
+        { event::timeOut, 0, 0, "Time out! Please reconnect your Vemo!" },
+        { event::connection, 0, 0, "Please connect your Vemo." },
+        { event::loading, 1, 1, "Loading..." },
     };
     for (auto size : frameSizes)
     {
@@ -109,7 +112,7 @@ TEST_F (FrameLook, TheStatusTextOverTheDevicePageHidesNoControl)
             expectStatusTextFits();
         }
         // The longest of them.
-        frame->route (54, 1, 0, 0);
+        frame->route (event::firmwareFinished, 1, 0, 0);
         saveFrameShot (*frame, "frame-status-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
     }
 }
@@ -120,8 +123,8 @@ TEST_F (FrameLook, WithThePagesHiddenTheStatusTextStaysAboveTheQuestionAndThePro
     {
         SCOPED_TRACE (juce::String (size.x) + " x " + juce::String (size.y));
         frame->setSize (size.x, size.y);
-        frame->route (51, 0, 0, 0);
-        frame->route (78, 0, 2, 0);
+        frame->route (request::firmwareQuestion, 0, 0, 0);
+        frame->route (request::firmwareKind, 0, 2, 0);
         ASSERT_FALSE (frame->getTabs().isVisible());
         for (juce::Component* c : { (juce::Component*) &frame->getYesButton(), (juce::Component*) &frame->getNoButton() })
             EXPECT_FALSE (status().getBounds().intersects (c->getBounds()));
@@ -133,22 +136,22 @@ TEST_F (FrameLook, WithThePagesHiddenTheStatusTextStaysAboveTheQuestionAndThePro
         for (juce::Component* c : { (juce::Component*) &frame->getProgressSlider(), (juce::Component*) &frame->getPercentLabel() })
             EXPECT_FALSE (status().getBounds().intersects (c->getBounds()));
         expectStatusTextFits();
-        frame->route (89, 0, 0, 0);
+        frame->route (event::timeOut, 0, 0, 0);
     }
 }
 
 TEST_F (FrameLook, TheMonitorIsVisiblyDimmedWhileItsHeadingSaysNoMessages)
 {
     for (int note = 60; note < 66; ++note)
-        frame->route (67, 0x90, note, 100);
+        frame->route (event::channelMessage, 0x90, note, 100);
 
-    frame->route (61, 1, 0, 0); // a page that shows the monitor
+    frame->route (request::pageShown, 1, 0, 0); // a page that shows the monitor
     ASSERT_EQ (frame->getMonitor().heading().getText(), "MIDI Message");
     ASSERT_FALSE (frame->getCover (1).isVisible());
     const int shownGreen = brightestLineGreen();
     EXPECT_GE (shownGreen, 240) << "the note-on lines' own green";
 
-    frame->route (61, 0, 0, 0); // the curves page, which turns the monitor off
+    frame->route (request::pageShown, 0, 0, 0); // the curves page, which turns the monitor off
     ASSERT_EQ (frame->getMonitor().heading().getText(), "No MIDI Message");
     ASSERT_TRUE (frame->getCover (1).isVisible());
     const int dimmedGreen = brightestLineGreen();

@@ -6,6 +6,9 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace event = vemo::linkevent;
+namespace request = vemo::pagerequest;
+
 juce::String textOf (const EventMonitor& m, int line) { return m.line (line).getText(); }
 
 MonitorBytes noteOn (int note) { return channelMessageBytes (0x90, note, 100); }
@@ -124,9 +127,9 @@ TEST (Monitor, ColoursFollowTheirEntriesWhenLinesShift)
 
 TEST_F (LoneFrameTest, ChannelAndRealTimeEventsReachTheMonitor)
 {
-    frame->route (67, 0x9F, 36, 127);
-    frame->route (68, 0x06, 0x02, 0);
-    frame->route (67, 0xC0 + 256, 5 + 256, 0); // only the bytes count
+    frame->route (event::channelMessage, 0x9F, 36, 127);
+    frame->route (event::realTimeMessage, 0x06, 0x02, 0);
+    frame->route (event::channelMessage, 0xC0 + 256, 5 + 256, 0); // only the bytes count
 
     auto& m = frame->getMonitor();
     EXPECT_EQ (textOf (m, 18), "On|Ch:16 N:36 Vel:127");
@@ -142,15 +145,15 @@ TEST_F (LoneFrameTest, TheHeadingAndTheMonitorCoverFollowMonitorShown)
     EXPECT_EQ (heading.getText(), "No MIDI Message");
     EXPECT_TRUE (cover.isVisible());
 
-    frame->route (61, 1, 0, 0); // a page other than the curves page is showing
+    frame->route (request::pageShown, 1, 0, 0); // a page other than the curves page is showing
     EXPECT_EQ (heading.getText(), "MIDI Message");
     EXPECT_FALSE (cover.isVisible());
 
-    frame->route (61, 0, 0, 0); // the curves page, with its own monitor
+    frame->route (request::pageShown, 0, 0, 0); // the curves page, with its own monitor
     EXPECT_EQ (heading.getText(), "No MIDI Message");
     EXPECT_TRUE (cover.isVisible());
 
-    frame->route (78, 1, 2, 0);
+    frame->route (request::firmwareKind, 1, 2, 0);
     EXPECT_EQ (heading.getText(), "MIDI Message");
     EXPECT_FALSE (cover.isVisible());
     EXPECT_EQ (frame->getFirmwareKind(), 2);

@@ -7,6 +7,8 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace request = vemo::pagerequest;
+
 struct Posted
 {
     int code, p1, p2, p3;
@@ -46,12 +48,12 @@ std::function<std::unique_ptr<juce::Component> (juce::MessageListener*)> maker()
 TEST (Pages, EachHasItsSizeAndTellsTheFrameAsItIsPainted)
 {
     const PageCase cases[] = {
-        { "tab0", maker<tab0>(), 1000, 700, { { 61, 1, 0, 0 } } },
-        { "tab1", maker<tab1>(), 1000, 700, { { 61, 0, 0, 0 } } }, // its own velocity monitor
+        { "tab0", maker<tab0>(), 1000, 700, { { request::pageShown, 1, 0, 0 } } },
+        { "tab1", maker<tab1>(), 1000, 700, { { request::pageShown, 0, 0, 0 } } }, // its own velocity monitor
         { "tab2", maker<tab2>(), 1000, 700, {} },
-        { "tab3", maker<tab3>(), 1000, 700, { { 61, 1, 0, 0 } } },
-        { "tab4", maker<tab4>(), 1000, 700, { { 61, 1, 0, 0 } } },
-        { "tab5", maker<tab5>(), 1000, 650, { { 78, 0, 0, 0 }, { 61, 1, 0, 0 } } },
+        { "tab3", maker<tab3>(), 1000, 700, { { request::pageShown, 1, 0, 0 } } },
+        { "tab4", maker<tab4>(), 1000, 700, { { request::pageShown, 1, 0, 0 } } },
+        { "tab5", maker<tab5>(), 1000, 650, { { request::firmwareKind, 0, 0, 0 }, { request::pageShown, 1, 0, 0 } } },
     };
     for (const auto& c : cases)
     {

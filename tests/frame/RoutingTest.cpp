@@ -4,6 +4,10 @@ namespace vemo::frametest
 {
 namespace
 {
+namespace event = vemo::linkevent;
+namespace request = vemo::pagerequest;
+namespace link = vemo::linkrequest;
+namespace page = vemo::pageevent;
 using D = Destination;
 constexpr int anyTab = -1;
 
@@ -18,71 +22,71 @@ struct RouteCase
 // that a swapped or dropped value shows.
 const std::vector<RouteCase> routeCases = {
     // The dump has been read: four pages reload. A disconnection reloads nothing.
-    { 0, 1, 0, 0, anyTab, { { D::curvesPage, 30, 0, 0, 0 }, { D::assignmentPage, 31, 0, 0, 0 }, { D::responsePage, 32, 0, 0, 0 }, { D::repeatPage, 33, 0, 0, 0 } } },
-    { 0, 0, 0, 0, anyTab, {} },
+    { event::connection, 1, 0, 0, anyTab, { { D::curvesPage, page::curvesReloaded, 0, 0, 0 }, { D::assignmentPage, page::assignmentReloaded, 0, 0, 0 }, { D::responsePage, page::responseReloaded, 0, 0, 0 }, { D::repeatPage, page::repeatReloaded, 0, 0, 0 } } },
+    { event::connection, 0, 0, 0, anyTab, {} },
     // A file was loaded on the device page: the pages reload, the last one then writes everything.
-    { 34, 7, 8, 9, anyTab, { { D::curvesPage, 30, 0, 0, 0 } } },
-    { 35, 7, 8, 9, anyTab, { { D::assignmentPage, 31, 0, 0, 0 } } },
-    { 36, 7, 8, 9, anyTab, { { D::responsePage, 32, 0, 0, 0 } } },
-    { 37, 7, 8, 9, anyTab, { { D::repeatPage, 33, 0, 0, 0 }, { D::deviceLink, 97, 0, 0, 0 } } },
-    // Page requests go to the device link one code below, with the values the table names.
-    { 40, 3, 1, 9, anyTab, { { D::deviceLink, 39, 3, 1, 0 } } },
-    { 42, 47, 1, 1, anyTab, { { D::deviceLink, 41, 47, 1, 1 } } },
-    { 44, 1, 8, 9, anyTab, { { D::deviceLink, 43, 1, 0, 0 } } },
-    { 46, 1, 8, 9, anyTab, { { D::deviceLink, 45, 1, 0, 0 } } },
-    { 70, 2, 8, 9, anyTab, { { D::deviceLink, 69, 2, 0, 0 } } },
-    { 72, 1, 8, 9, anyTab, { { D::deviceLink, 71, 1, 0, 0 } } },
-    { 75, 12, 8, 9, anyTab, { { D::deviceLink, 74, 12, 0, 0 } } },
-    { 80, 3, 8, 9, anyTab, { { D::deviceLink, 79, 3, 0, 0 } } },
-    { 82, 1, 8, 9, anyTab, { { D::deviceLink, 81, 1, 0, 0 } } },
-    { 84, 60, 1, 9, anyTab, { { D::deviceLink, 83, 60, 1, 0 } } },
-    // ... or one above.
-    { 59, 1, 8, 9, anyTab, { { D::deviceLink, 60, 1, 0, 0 } } },
-    { 100, 1, 8, 9, anyTab, { { D::deviceLink, 101, 1, 0, 0 } } },
-    { 102, 2, 8, 9, anyTab, { { D::deviceLink, 103, 2, 0, 0 } } },
+    { request::reloadCurves, 7, 8, 9, anyTab, { { D::curvesPage, page::curvesReloaded, 0, 0, 0 } } },
+    { request::reloadAssignment, 7, 8, 9, anyTab, { { D::assignmentPage, page::assignmentReloaded, 0, 0, 0 } } },
+    { request::reloadResponse, 7, 8, 9, anyTab, { { D::responsePage, page::responseReloaded, 0, 0, 0 } } },
+    { request::reloadRepeatAndWriteAll, 7, 8, 9, anyTab, { { D::repeatPage, page::repeatReloaded, 0, 0, 0 }, { D::deviceLink, link::allScenes, 0, 0, 0 } } },
+    // Page requests go on to the device link as its request of the same name, with the values the
+    // table names.
+    { request::curve, 3, 1, 9, anyTab, { { D::deviceLink, link::curve, 3, 1, 0 } } },
+    { request::scene, 47, 1, 1, anyTab, { { D::deviceLink, link::scene, 47, 1, 1 } } },
+    { request::globalParameters, 1, 8, 9, anyTab, { { D::deviceLink, link::globalParameters, 1, 0, 0 } } },
+    { request::repeatParameters, 1, 8, 9, anyTab, { { D::deviceLink, link::repeatParameters, 1, 0, 0 } } },
+    { request::padBank, 2, 8, 9, anyTab, { { D::deviceLink, link::padBank, 2, 0, 0 } } },
+    { request::encoderBank, 1, 8, 9, anyTab, { { D::deviceLink, link::encoderBank, 1, 0, 0 } } },
+    { request::selectScene, 12, 8, 9, anyTab, { { D::deviceLink, link::selectScene, 12, 0, 0 } } },
+    { request::openThru, 3, 8, 9, anyTab, { { D::deviceLink, link::openThru, 3, 0, 0 } } },
+    { request::setThru, 1, 8, 9, anyTab, { { D::deviceLink, link::setThru, 1, 0, 0 } } },
+    { request::thruNote, 60, 1, 9, anyTab, { { D::deviceLink, link::thruNote, 60, 1, 0 } } },
+    { request::factoryReset, 1, 8, 9, anyTab, { { D::deviceLink, link::factoryReset, 1, 0, 0 } } },
+    { request::bankMode, 1, 8, 9, anyTab, { { D::deviceLink, link::bankMode, 1, 0, 0 } } },
+    { request::sceneBank, 2, 8, 9, anyTab, { { D::deviceLink, link::sceneBank, 2, 0, 0 } } },
     // Monitor mode from a page; the same code from the device link only changes the display.
-    { 61, 1, 0, 0, anyTab, { { D::deviceLink, 62, 1, 0, 0 } } },
-    { 61, 0, 0, 0, anyTab, { { D::deviceLink, 62, 0, 0, 0 } } },
-    { 61, 0, 1, 0, anyTab, {} },
-    { 61, 0, 1, 1, anyTab, {} },
+    { request::pageShown, 1, 0, 0, anyTab, { { D::deviceLink, link::monitorMode, 1, 0, 0 } } },
+    { request::pageShown, 0, 0, 0, anyTab, { { D::deviceLink, link::monitorMode, 0, 0, 0 } } },
+    { event::linkReset, 0, 1, 0, anyTab, {} },
+    { event::linkReset, 0, 1, 1, anyTab, {} },
     // Full saves: from a page with 0, from the quit question with 1. Without a controller the
     // save cannot run, so the question hears at once that it has ended.
-    { 65, 7, 8, 9, anyTab, { { D::deviceLink, 66, 0, 0, 0 } } },
-    { 90, 1, 0, 0, anyTab, { { D::deviceLink, 66, 1, 0, 0 }, { D::dialog, 91, 0, 0, 0 } } },
+    { request::fullSave, 7, 8, 9, anyTab, { { D::deviceLink, link::fullSave, 0, 0, 0 } } },
+    { request::quitSave, 1, 0, 0, anyTab, { { D::deviceLink, link::fullSave, 1, 0, 0 }, { D::dialog, page::saveEnded, 0, 0, 0 } } },
     // Device link events for the pages.
-    { 48, 1, 0x53, 9, anyTab, { { D::devicePage, 47, 1, 0x53, 0 } } },
-    { 50, 1, 0x02, 9, anyTab, { { D::devicePage, 49, 1, 0x02, 0 } } },
-    { 57, 3, 100, 7, anyTab, { { D::curvesPage, 56, 3, 100, 7 } } },
-    { 63, 7, 8, 9, anyTab, { { D::curvesPage, 64, 0, 0, 0 } } },
-    { 87, 5, 8, 9, anyTab, { { D::responsePage, 88, 5, 0, 0 } } },
-    { 95, 1, 8, 9, anyTab, { { D::devicePage, 96, 1, 0, 0 } } },
-    { 95, 0, 8, 9, anyTab, {} },
-    { 98, 1, 8, 9, anyTab, { { D::devicePage, 99, 1, 0, 0 } } },
+    { event::firmwareVersion, 1, 0x53, 9, anyTab, { { D::devicePage, page::firmwareVersion, 1, 0x53, 0 } } },
+    { event::bootLoaderVersion, 1, 0x02, 9, anyTab, { { D::devicePage, page::bootLoaderVersion, 1, 0x02, 0 } } },
+    { event::padReport, 3, 100, 7, anyTab, { { D::curvesPage, page::padHit, 3, 100, 7 } } },
+    { event::monitorOn, 7, 8, 9, anyTab, { { D::curvesPage, page::sendCurve, 0, 0, 0 } } },
+    { request::curveChosen, 5, 8, 9, anyTab, { { D::responsePage, page::curveChosen, 5, 0, 0 } } },
+    { event::bootLoaderFound, 1, 8, 9, anyTab, { { D::devicePage, page::bootLoaderFound, 1, 0, 0 } } },
+    { event::bootLoaderFound, 0, 8, 9, anyTab, {} },
+    { event::thruProblem, 1, 8, 9, anyTab, { { D::devicePage, page::thruProblem, 1, 0, 0 } } },
     // A transfer has finished; the end of the full save asked for at quit (p1 = 1, p3 = 0) also
     // ends the question. The closing phase of an all-scenes write (p3 = 1) does not, whatever
     // save argument it carries.
-    { 77, 0, 0, 1, anyTab, { { D::devicePage, 76, 0, 0, 1 } } },
-    { 77, 0, 0, 0, anyTab, { { D::devicePage, 76, 0, 0, 0 } } },
-    { 77, 1, 0, 0, anyTab, { { D::devicePage, 76, 0, 0, 0 }, { D::dialog, 91, 0, 0, 0 } } },
-    { 77, 1, 5, 1, anyTab, { { D::devicePage, 76, 0, 0, 1 } } },
+    { event::transferFinished, 0, 0, 1, anyTab, { { D::devicePage, page::transferFinished, 0, 0, 1 } } },
+    { event::transferFinished, 0, 0, 0, anyTab, { { D::devicePage, page::transferFinished, 0, 0, 0 } } },
+    { event::transferFinished, 1, 0, 0, anyTab, { { D::devicePage, page::transferFinished, 0, 0, 0 }, { D::dialog, page::saveEnded, 0, 0, 0 } } },
+    { event::transferFinished, 1, 5, 1, anyTab, { { D::devicePage, page::transferFinished, 0, 0, 1 } } },
     // A control touched on the controller reaches the page that can show it, if it is showing.
-    { 92, 4, 8, 9, MainComponent::assignmentTab, { { D::assignmentPage, 93, 4, 0, 0 } } },
-    { 92, 4, 8, 9, MainComponent::responseTab, { { D::responsePage, 94, 4, 0, 0 } } },
-    { 92, 4, 8, 9, MainComponent::deviceTab, {} },
-    { 92, 4, 8, 9, MainComponent::curvesTab, {} },
-    { 92, 4, 8, 9, MainComponent::repeatTab, {} },
-    { 92, 4, 8, 9, MainComponent::helpTab, {} },
+    { event::controlReport, 4, 8, 9, MainComponent::assignmentTab, { { D::assignmentPage, page::controlTouched, 4, 0, 0 } } },
+    { event::controlReport, 4, 8, 9, MainComponent::responseTab, { { D::responsePage, page::padTouched, 4, 0, 0 } } },
+    { event::controlReport, 4, 8, 9, MainComponent::deviceTab, {} },
+    { event::controlReport, 4, 8, 9, MainComponent::curvesTab, {} },
+    { event::controlReport, 4, 8, 9, MainComponent::repeatTab, {} },
+    { event::controlReport, 4, 8, 9, MainComponent::helpTab, {} },
     // The frame's own display: nothing is passed on.
-    { 51, 0, 0, 0, anyTab, {} },
-    { 54, 0, 0, 0, anyTab, {} },
-    { 55, 40, 0, 0, anyTab, {} },
-    { 58, 1, 1, 0, anyTab, {} },
-    { 67, 0x90, 60, 100, anyTab, {} },
-    { 68, 6, 2, 0, anyTab, {} },
-    { 78, 0, 2, 0, anyTab, {} },
-    { 89, 0, 0, 0, anyTab, {} },
-    { 104, 1, 0, 0, anyTab, {} },
-    { 105, 1, 0, 0, anyTab, {} },
+    { request::firmwareQuestion, 0, 0, 0, anyTab, {} },
+    { event::firmwareFinished, 0, 0, 0, anyTab, {} },
+    { event::firmwareProgress, 40, 0, 0, anyTab, {} },
+    { event::loading, 1, 1, 0, anyTab, {} },
+    { event::channelMessage, 0x90, 60, 100, anyTab, {} },
+    { event::realTimeMessage, 6, 2, 0, anyTab, {} },
+    { request::firmwareKind, 0, 2, 0, anyTab, {} },
+    { event::timeOut, 0, 0, 0, anyTab, {} },
+    { event::usb, 1, 0, 0, anyTab, {} },
+    { request::coverPages, 1, 0, 0, anyTab, {} },
 };
 
 TEST_F (LoneFrameTest, EveryCodeReachesWhatTheRoutingTableSays)
@@ -123,7 +127,7 @@ TEST_F (LoneFrameTest, RequestsArriveAtTheDeviceLinkItself)
 {
     // MIDI Thru switched on from the device page: the link keeps the choice, port or not.
     ASSERT_FALSE (frame->getDeviceLink().ports().thruEnabled);
-    frame->postMessage (new CCustomMessage (82, 1, 0, 0));
+    frame->postMessage (new CCustomMessage (request::setThru, 1, 0, 0));
     drain();
 
     EXPECT_TRUE (frame->getDeviceLink().ports().thruEnabled);

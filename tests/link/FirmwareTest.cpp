@@ -2,6 +2,7 @@
 #include "device/FirmwareProgrammer.h"
 #include "device/LinkState.h"
 #include "device/MemoryMidiPorts.h"
+#include "device/MessageCodes.h"
 #include "device/MsgProcessingCenter.h"
 #include "device/UsbPresence.h"
 #include "link/LinkTestSupport.h"
@@ -129,7 +130,7 @@ struct FakeProgrammerLink : public FirmwareProgrammer::Link
     {
         std::vector<int> out;
         for (auto& e : events)
-            if (e.first == 55)
+            if (e.first == linkevent::firmwareProgress)
                 out.push_back (e.second);
         return out;
     }
@@ -181,7 +182,7 @@ TEST_F (Programmer, MainUpdateProgramsAndVerifiesEveryBlock)
     EXPECT_EQ (link.sent.back()[5], 0x34);
     EXPECT_EQ (link.sent.back()[6] * 128 + link.sent.back()[7], 3199);
     ASSERT_FALSE (link.events.empty());
-    EXPECT_EQ (link.events.back(), (std::pair<int, int> { 54, 0 }));
+    EXPECT_EQ (link.events.back(), (std::pair<int, int> { linkevent::firmwareFinished, 0 }));
     EXPECT_FALSE (programmer.waitingForReply());
 
     // Progress: first block of each pass reports nothing; 0..49 programming, 50..99 verifying.
@@ -203,7 +204,7 @@ TEST_F (Programmer, BootLoaderUpdate)
     ASSERT_TRUE (reply (0x32));
     acknowledgeBlocks (0x35, bootLoaderBlocks, { 0 });
     EXPECT_EQ (link.sent.back()[6] * 128 + link.sent.back()[7], 895);
-    EXPECT_EQ (link.events.back(), (std::pair<int, int> { 54, 0 }));
+    EXPECT_EQ (link.events.back(), (std::pair<int, int> { linkevent::firmwareFinished, 0 }));
     const auto p = link.progress();
     EXPECT_EQ (p[894], 49);
     EXPECT_EQ (p.back(), 99);
@@ -221,7 +222,7 @@ TEST_F (Programmer, VerifyDifferenceFailsTheUpdate)
         ASSERT_TRUE (reply (0x32));
         acknowledgeBlocks (0x35, 10, { 0 });
         ASSERT_TRUE (reply (0x35, payload));
-        EXPECT_EQ (link.events.back(), (std::pair<int, int> { 54, 1 }));
+        EXPECT_EQ (link.events.back(), (std::pair<int, int> { linkevent::firmwareFinished, 1 }));
         EXPECT_FALSE (programmer.waitingForReply());
         // Nothing more is sent after the failure, and late replies are not part of a pass.
         const auto sentBefore = link.sent.size();
@@ -351,7 +352,7 @@ TEST_F (UpdateTimeOut, EndsTheUpdateAndTheControllerIsReadAgain)
         SCOPED_TRACE (c.name);
         connectAfresh();
         ASSERT_FALSE (HasFatalFailure());
-        link->handleRequest (53, 2);
+        link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
         ASSERT_EQ (expectBootPort.load(), 1);
 
         int tick = 0;
@@ -363,7 +364,7 @@ TEST_F (UpdateTimeOut, EndsTheUpdateAndTheControllerIsReadAgain)
                 plugIn();
             link->tick();
         }
-        EXPECT_EQ (events.count (89), 1);
+        EXPECT_EQ (events.count (linkevent::timeOut), 1);
         EXPECT_EQ (expectBootPort.load(), 0) << "still waiting for a boot loader";
         EXPECT_EQ (bootWaitTicks.load(), 0);
 
@@ -383,8 +384,8 @@ TEST_F (UpdateTimeOut, EndsTheUpdateAndTheControllerIsReadAgain)
         midi.inject (in, dumpRequest); // the end of the dump
         ticks (5);
         EXPECT_TRUE (link->isConnectionEstablished());
-        EXPECT_TRUE (events.has ({ 0, 1, 0, 0 }));
-        EXPECT_EQ (events.count (89), 1);
+        EXPECT_TRUE (events.has ({ linkevent::connection, 1, 0, 0 }));
+        EXPECT_EQ (events.count (linkevent::timeOut), 1);
     }
 }
 } // namespace
@@ -398,11 +399,11 @@ TEST_F (UpdateTimeOut, ASilentBootLoaderFoundOutsideAnUpdateTimesOut)
     connectAfresh();
     ASSERT_FALSE (HasFatalFailure());
     deviceInBootMode = 1;
-    link->handleRequest (53, 2);
+    link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
     EXPECT_EQ (link->commandTimeoutTicks(), 400);
     ticks (399);
-    EXPECT_EQ (events.count (89), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
     ticks (1);
-    EXPECT_EQ (events.count (89), 1);
+    EXPECT_EQ (events.count (linkevent::timeOut), 1);
 }
 } // namespace

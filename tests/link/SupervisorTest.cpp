@@ -1,5 +1,6 @@
 #include "device/LinkState.h"
 #include "device/MemoryMidiPorts.h"
+#include "device/MessageCodes.h"
 #include "device/MsgProcessingCenter.h"
 #include "device/UsbPresence.h"
 #include "link/LinkTestSupport.h"
@@ -89,7 +90,7 @@ protected:
         return n;
     }
 
-    // The first requests 74 (two) and 41 (one) after start-up are ignored.
+    // The first scene selections (two) and scene request (one) after start-up are ignored.
     void forgetSent() { midi.clearSent(); }
 
     std::vector<Bytes> sceneSelectionsSent() const
@@ -126,7 +127,7 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
 {
     plugIn();
     ticks (1);
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 104, 0, 0, 0 }, { 58, 1, 1, 0 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::usb, 0, 0, 0 }, { linkevent::loading, 1, 1, 0 } }));
     EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
 
     fromController (hex ("F0 00 20 54 30 00 02 24 F7"));    // octave 36: index 3
@@ -135,11 +136,11 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
     fromController (hex ("F0 00 20 54 30 62 43 01 09 F7")); // unsaved edit of the current scene
     fromController (endOfDump);
     ticks (4);
-    EXPECT_EQ (events.count (0), 0);
+    EXPECT_EQ (events.count (linkevent::connection), 0);
     EXPECT_FALSE (link->isConnectionEstablished());
     ticks (1);
-    EXPECT_EQ (events.all().back(), (Event { 0, 1, 0, 0 }));
-    EXPECT_TRUE (events.has ({ 58, 100, 0, 0 }));
+    EXPECT_EQ (events.all().back(), (Event { linkevent::connection, 1, 0, 0 }));
+    EXPECT_TRUE (events.has ({ linkevent::loading, 100, 0, 0 }));
     EXPECT_TRUE (link->isConnectionEstablished());
     EXPECT_EQ (padReportsEnabled.load(), 1);
 
@@ -157,7 +158,7 @@ TEST_F (Supervisor, PluggingInReadsAndCommitsTheConfiguration)
     // The connection is not read again while it lasts.
     ticks (100);
     EXPECT_EQ (sent().size(), 3u);
-    EXPECT_EQ (events.count (89), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
 }
 
 // A page writing into the image while the configuration is read (a curve written as its page
@@ -225,7 +226,7 @@ TEST_F (Supervisor, AScenePickedOnTheControllerDuringTheReadKeepsTheEditsWhereTh
 // went: neither waits for the next controller.
 TEST_F (Supervisor, AWholeWriteAskedForWithoutAControllerNeverRuns)
 {
-    for (const int request : { 66, 97 })
+    for (const int request : { linkrequest::fullSave, linkrequest::allScenes })
     {
         SCOPED_TRACE ("request " + std::to_string (request));
         for (const bool unplugged : { true, false })
@@ -282,11 +283,11 @@ TEST_F (Supervisor, TimeOutsWhileConnecting)
             usb.paths = "usb#vid_2fc6&pid_0036#1-2";
         ticks (1); // plugged in (and, with ports, the dump request)
         ticks (c.ticksToTimeOut - 1);
-        EXPECT_EQ (events.count (89), 0);
+        EXPECT_EQ (events.count (linkevent::timeOut), 0);
         ticks (1);
-        EXPECT_EQ (events.count (89), 1);
+        EXPECT_EQ (events.count (linkevent::timeOut), 1);
         ticks (600);
-        EXPECT_EQ (events.count (89), 1);
+        EXPECT_EQ (events.count (linkevent::timeOut), 1);
     }
 }
 
@@ -296,7 +297,7 @@ TEST_F (Supervisor, UnpluggingWhileConnectedResetsTheLink)
     ConfigImage()[500] = 42; // an unsaved edit
     pullOut();
     ticks (1);
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 104, 1, 0, 0 }, { 0, 0, 0, 0 }, { 61, 0, 1, 0 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::usb, 1, 0, 0 }, { linkevent::connection, 0, 0, 0 }, { linkevent::linkReset, 0, 1, 0 } }));
     EXPECT_EQ (SyncedImage(), ConfigImage());
     EXPECT_FALSE (link->isConnectionEstablished());
     EXPECT_EQ (connectionCounter.load(), 0);
@@ -316,12 +317,12 @@ TEST_F (Supervisor, UnpluggingWhileLoadingReadsAgainOnReplug)
     ticks (1);
     pullOut();
     ticks (1);
-    EXPECT_EQ (events.all().back(), (Event { 104, 1, 0, 0 }));
+    EXPECT_EQ (events.all().back(), (Event { linkevent::usb, 1, 0, 0 }));
     midi.clearSent();
     plugIn();
     ticks (1);
     EXPECT_EQ (sent(), std::vector<Bytes> { dumpRequest });
-    EXPECT_TRUE (events.has ({ 58, 1, 1, 0 }));
+    EXPECT_TRUE (events.has ({ linkevent::loading, 1, 1, 0 }));
 }
 
 // Scene, curve and scene-selection requests do nothing until the configuration has been read (the
@@ -329,11 +330,11 @@ TEST_F (Supervisor, UnpluggingWhileLoadingReadsAgainOnReplug)
 TEST_F (Supervisor, SceneCurveAndSelectionRequestsWaitOnlyForTheRead)
 {
     const auto requestAll = [&] {
-        link->handleRequest (39, 1, 1);
+        link->handleRequest (linkrequest::curve, 1, 1);
         for (int i = 0; i < 9; ++i)
             fromController (acknowledgement); // the curve and its store
-        link->handleRequest (74, 3);
-        link->handleRequest (41, 5, 0, 0);
+        link->handleRequest (linkrequest::selectScene, 3);
+        link->handleRequest (linkrequest::scene, 5, 0, 0);
     };
 
     plugIn();
@@ -372,7 +373,7 @@ TEST_F (Supervisor, SceneCurveAndSelectionRequestsWaitOnlyForTheRead)
 
     // p2 = 0 waits ten ticks.
     midi.clearSent();
-    link->handleRequest (39, 2, 0);
+    link->handleRequest (linkrequest::curve, 2, 0);
     ticks (9);
     EXPECT_TRUE (sent().empty());
     ticks (1);
@@ -389,16 +390,16 @@ TEST_F (Supervisor, SimpleRequestsSendTheirMessage)
         const char* bytes;
     };
     const Case cases[] = {
-        { 69, 2, "F0 00 20 54 30 00 09 02 F7" },
-        { 71, 1, "F0 00 20 54 30 00 0A 01 F7" },
-        { 73, 0, "F0 00 20 54 30 7B 00 F7" },
-        { 101, 1, "F0 00 20 54 30 00 72 01 F7" },
-        { 103, 2, "F0 00 20 54 30 00 73 02 F7" },
-        { 43, 1, "F0 00 20 54 30 31 F7" },
-        { 45, 1, "F0 00 20 54 30 31 F7" },
-        { 52, 1, "F0 00 20 54 29 30 F7" },
-        { 60, 0, "F0 00 20 54 30 70 F7" },
-        { 60, 1, "F0 00 20 54 30 6F F7" },
+        { linkrequest::padBank, 2, "F0 00 20 54 30 00 09 02 F7" },
+        { linkrequest::encoderBank, 1, "F0 00 20 54 30 00 0A 01 F7" },
+        { linkrequest::editMode, 0, "F0 00 20 54 30 7B 00 F7" },
+        { linkrequest::bankMode, 1, "F0 00 20 54 30 00 72 01 F7" },
+        { linkrequest::sceneBank, 2, "F0 00 20 54 30 00 73 02 F7" },
+        { linkrequest::globalParameters, 1, "F0 00 20 54 30 31 F7" },
+        { linkrequest::repeatParameters, 1, "F0 00 20 54 30 31 F7" },
+        { linkrequest::bootLoaderUpdate, 1, "F0 00 20 54 29 30 F7" },
+        { linkrequest::factoryReset, 0, "F0 00 20 54 30 70 F7" },
+        { linkrequest::factoryReset, 1, "F0 00 20 54 30 6F F7" },
     };
     for (auto& c : cases)
     {
@@ -413,16 +414,16 @@ TEST_F (Supervisor, SimpleRequestsSendTheirMessage)
 TEST_F (Supervisor, MonitorModeIsSentOnChangeAndAnnouncedOnce)
 {
     connect();
-    link->handleRequest (62, 0); // unchanged: nothing
+    link->handleRequest (linkrequest::monitorMode, 0); // unchanged: nothing
     EXPECT_TRUE (sent().empty());
-    link->handleRequest (62, 1);
-    link->handleRequest (62, 2);
-    link->handleRequest (62, 2);
+    link->handleRequest (linkrequest::monitorMode, 1);
+    link->handleRequest (linkrequest::monitorMode, 2);
+    link->handleRequest (linkrequest::monitorMode, 2);
     EXPECT_EQ (sent(), (std::vector<Bytes> { hex ("F0 00 20 54 02 01 F7"), hex ("F0 00 20 54 02 02 F7") }));
-    EXPECT_EQ (events.count (63), 1);
-    link->handleRequest (62, 0);
-    link->handleRequest (62, 1);
-    EXPECT_EQ (events.count (63), 2);
+    EXPECT_EQ (events.count (linkevent::monitorOn), 1);
+    link->handleRequest (linkrequest::monitorMode, 0);
+    link->handleRequest (linkrequest::monitorMode, 1);
+    EXPECT_EQ (events.count (linkevent::monitorOn), 2);
     EXPECT_EQ (link->monitorModeSent(), 1);
 }
 
@@ -433,13 +434,13 @@ TEST_F (Supervisor, RequestsWithoutOutputSkipTheirOtherWork)
     usb.paths = "usb#vid_2fc6&pid_0036#1-2"; // still on the bus: the link keeps its state
     ticks (1);
     ASSERT_EQ (link->ports().deviceOutput(), nullptr);
-    link->handleRequest (69, 2);
-    link->handleRequest (62, 1);
-    link->handleRequest (60, 0);
+    link->handleRequest (linkrequest::padBank, 2);
+    link->handleRequest (linkrequest::monitorMode, 1);
+    link->handleRequest (linkrequest::factoryReset, 0);
     EXPECT_EQ (ConfigImage()[39146], 0);
     EXPECT_EQ (link->monitorModeSent(), 0);
-    EXPECT_EQ (events.count (63), 0);
-    EXPECT_EQ (events.count (0), 0);
+    EXPECT_EQ (events.count (linkevent::monitorOn), 0);
+    EXPECT_EQ (events.count (linkevent::connection), 0);
     EXPECT_EQ (link->commandTimeoutTicks(), 0);
     EXPECT_EQ (padReportsEnabled.load(), 0);
     EXPECT_EQ (busyWarnings, 1); // once per loss of the output
@@ -448,15 +449,15 @@ TEST_F (Supervisor, RequestsWithoutOutputSkipTheirOtherWork)
 TEST_F (Supervisor, FactoryResetWaitsForTheControllerToSpeak)
 {
     connect();
-    link->handleRequest (60, 0);
-    EXPECT_TRUE (events.has ({ 0, 0, 0, 0 }));
+    link->handleRequest (linkrequest::factoryReset, 0);
+    EXPECT_TRUE (events.has ({ linkevent::connection, 0, 0, 0 }));
     ticks (200);
     fromController (hex ("F0 00 20 54 30 00 03 05 F7")); // any parameter message clears it
     ticks (400);
-    EXPECT_EQ (events.count (89), 0);
-    link->handleRequest (60, 1);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
+    link->handleRequest (linkrequest::factoryReset, 1);
     ticks (400);
-    EXPECT_EQ (events.count (89), 1);
+    EXPECT_EQ (events.count (linkevent::timeOut), 1);
 }
 
 // The boot loader's update asked of a controller that does not answer: a scene picked on it
@@ -464,25 +465,25 @@ TEST_F (Supervisor, FactoryResetWaitsForTheControllerToSpeak)
 TEST_F (Supervisor, AFirmwareCommandIsNotAnsweredByAScenePickedOnTheController)
 {
     connect();
-    link->handleRequest (52, 1);
+    link->handleRequest (linkrequest::bootLoaderUpdate, 1);
     ASSERT_GT (link->commandTimeoutTicks(), 0);
     ticks (200);
     fromController (hex ("F0 00 20 54 30 00 71 05 F7")); // scene 4 picked
     EXPECT_GT (link->commandTimeoutTicks(), 0);
     ticks (400);
-    EXPECT_EQ (events.count (89), 1);
+    EXPECT_EQ (events.count (linkevent::timeOut), 1);
 }
 
 TEST_F (Supervisor, MainFirmwareRequestPausesTheScan)
 {
     connect();
     const int usbChecks = usb.calls;
-    link->handleRequest (53, 2);
+    link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
     EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 29 03 F7") });
     EXPECT_EQ (expectBootPort.load(), 1);
     ticks (1);
     // Firmware-update mode keeps the outputs: no disconnection event, only the reset.
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 61, 0, 1, 1 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::linkReset, 0, 1, 1 } }));
     ticks (49);
     EXPECT_EQ (usb.calls, usbChecks);
     ticks (1);
@@ -494,9 +495,9 @@ TEST_F (Supervisor, MainFirmwareRequestInBootModeStartsOnTheReply)
     plugIn ("boot_Vemo MIDI 1");
     ticks (1);
     EXPECT_EQ (deviceInBootMode.load(), 1);
-    EXPECT_TRUE (events.has ({ 95, 1, 0, 0 }));
+    EXPECT_TRUE (events.has ({ linkevent::bootLoaderFound, 1, 0, 0 }));
     EXPECT_TRUE (sent().empty()); // no dump request to a boot loader
-    link->handleRequest (53, 2);
+    link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
     EXPECT_EQ (sent(), std::vector<Bytes> { hex ("F0 00 20 54 29 03 F7") });
     EXPECT_EQ (link->commandTimeoutTicks(), 400) << "a boot loader that never answers ends in a time-out";
     fromController (hex ("F0 00 20 54 29 03 F7"));
@@ -514,17 +515,17 @@ TEST_F (Supervisor, ChannelAndRealTimeMessagesAndThru)
     ticks (1);
     // Not yet forwarded: Thru is off.
     fromController (hex ("90 3C 64"));
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 67, 0x90, 0x3C, 0x64 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::channelMessage, 0x90, 0x3C, 0x64 } }));
     EXPECT_TRUE (midi.sentMessages (synth).empty());
 
-    link->handleRequest (81, 1);
-    link->handleRequest (79, 0); // "Synth" is the first output
+    link->handleRequest (linkrequest::setThru, 1);
+    link->handleRequest (linkrequest::openThru, 0); // "Synth" is the first output
     ASSERT_TRUE (link->ports().thruActive());
     fromController (hex ("C0 05"));
     fromController (hex ("F0 7F 7F 06 02 F7"));
     EXPECT_EQ (midi.sentMessages (synth), (std::vector<Bytes> { hex ("C0 05"), hex ("F0 7F 7F 06 02 F7") }));
-    EXPECT_TRUE (events.has ({ 67, 0xC0, 0x05, 0 }));
-    EXPECT_TRUE (events.has ({ 68, 0x06, 0x02, 0 }));
+    EXPECT_TRUE (events.has ({ linkevent::channelMessage, 0xC0, 0x05, 0 }));
+    EXPECT_TRUE (events.has ({ linkevent::realTimeMessage, 0x06, 0x02, 0 }));
 
     // From another input: to the controller, not to the monitor.
     events.clear();
@@ -534,7 +535,7 @@ TEST_F (Supervisor, ChannelAndRealTimeMessagesAndThru)
     EXPECT_TRUE (events.all().empty());
 
     // A note for the Thru port from a page.
-    link->handleRequest (83, 0x50, 0x3C);
+    link->handleRequest (linkrequest::thruNote, 0x50, 0x3C);
     EXPECT_EQ (midi.sentMessages (synth).back(), hex ("90 3C 50"));
 }
 
@@ -553,21 +554,21 @@ TEST_F (Supervisor, PadReports)
     plugIn();
     ticks (1);
     fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
-    EXPECT_EQ (events.count (57), 0); // not before the dump is committed
+    EXPECT_EQ (events.count (linkevent::padReport), 0); // not before the dump is committed
     fromController (endOfDump);
     ticks (5);
     fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
-    EXPECT_TRUE (events.has ({ 57, 5, 0x3E, 0x24 }));
+    EXPECT_TRUE (events.has ({ linkevent::padReport, 5, 0x3E, 0x24 }));
 
-    link->handleRequest (81, 1);
-    link->handleRequest (79, 0);
+    link->handleRequest (linkrequest::setThru, 1);
+    link->handleRequest (linkrequest::openThru, 0);
     fromController (hex ("F0 00 20 54 02 02 24 05 00 F7"));
     EXPECT_EQ (midi.sentMessages (synth), std::vector<Bytes> { hex ("90 24 00") });
-    EXPECT_EQ (events.count (57), 1);
+    EXPECT_EQ (events.count (linkevent::padReport), 1);
 
-    link->handleRequest (60, 0);
+    link->handleRequest (linkrequest::factoryReset, 0);
     fromController (hex ("F0 00 20 54 02 02 24 05 40 F7"));
-    EXPECT_EQ (events.count (57), 1);
+    EXPECT_EQ (events.count (linkevent::padReport), 1);
 }
 
 TEST_F (Supervisor, ControllerReports)
@@ -578,7 +579,7 @@ TEST_F (Supervisor, ControllerReports)
     fromController (hex ("F0 00 20 54 29 01 01 54 F7"));
     fromController (hex ("F0 00 20 54 29 02 01 02 F7"));
     fromController (hex ("F0 00 20 54 30 00 71 05 F7"));
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 92, 0, 0, 0 }, { 92, 28, 0, 0 }, { 48, 1, 0x54, 0 }, { 50, 1, 2, 0 }, { 35, 0, 0, 0 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::controlReport, 0, 0, 0 }, { linkevent::controlReport, 28, 0, 0 }, { linkevent::firmwareVersion, 1, 0x54, 0 }, { linkevent::bootLoaderVersion, 1, 2, 0 }, { linkevent::currentSceneChanged, 0, 0, 0 } }));
     EXPECT_EQ (ConfigImage()[39145], 4);
     EXPECT_EQ (SyncedImage()[39145], 4);
 }
@@ -600,23 +601,23 @@ TEST_F (Supervisor, NoFarewellAndNoWarningWithoutOutput)
 TEST_F (Supervisor, StalledTransferTimesOutAndIsAbandoned)
 {
     connect();
-    link->handleRequest (66, 0);
+    link->handleRequest (linkrequest::fullSave, 0);
     ASSERT_EQ (sent().size(), 1u);
     // Acknowledgements keep it alive however slow they are.
     ticks (399);
     fromController (acknowledgement);
     ticks (399);
-    EXPECT_EQ (events.count (89), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
     ticks (1);
-    EXPECT_EQ (events.all(), (std::vector<Event> { { 89, 0, 0, 0 } }));
+    EXPECT_EQ (events.all(), (std::vector<Event> { { linkevent::timeOut, 0, 0, 0 } }));
     EXPECT_FALSE (link->transfers().waitingForAcknowledgement());
     // A late acknowledgement does not bring it back.
     const auto count = sent().size();
     fromController (acknowledgement);
     EXPECT_EQ (sent().size(), count);
     ticks (1000);
-    EXPECT_EQ (events.count (89), 1);
-    EXPECT_EQ (events.count (77), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 1);
+    EXPECT_EQ (events.count (linkevent::transferFinished), 0);
 }
 
 TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
@@ -628,29 +629,29 @@ TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
     };
     const Case cases[] = {
         { "full save, 100 messages acknowledged", [this] {
-             link->handleRequest (66, 1);
+             link->handleRequest (linkrequest::fullSave, 1);
              for (int i = 0; i < 100; ++i)
                  acknowledgeLast();
          } },
         { "closing phase of an all-scenes write", [this] {
-             link->handleRequest (97);
+             link->handleRequest (linkrequest::allScenes);
              acknowledgeWhileWaiting();
              ticks (50);
              ASSERT_GT (link->closingCountdownTicks(), 0);
          } },
         { "scene store waiting for its store command", [this] {
              forgetSent();
-             link->handleRequest (41, 5, 0, 1);
+             link->handleRequest (linkrequest::scene, 5, 0, 1);
          } },
         { "curve scheduled ten ticks ahead", [this] {
-             link->handleRequest (39, 0, 1); // the first is ignored
-             link->handleRequest (39, 2, 0);
+             link->handleRequest (linkrequest::curve, 0, 1); // the first is ignored
+             link->handleRequest (linkrequest::curve, 2, 0);
          } },
         { "curve with its store command to follow", [this] {
-             link->handleRequest (39, 0, 1);
-             link->handleRequest (39, 1, 1);
+             link->handleRequest (linkrequest::curve, 0, 1);
+             link->handleRequest (linkrequest::curve, 1, 1);
          } },
-        { "factory reset waiting for the controller", [this] { link->handleRequest (60, 0); } },
+        { "factory reset waiting for the controller", [this] { link->handleRequest (linkrequest::factoryReset, 0); } },
     };
     for (const auto& c : cases)
     {
@@ -664,16 +665,16 @@ TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
 
         pullOut();
         ticks (1);
-        EXPECT_TRUE (events.has ({ 0, 0, 0, 0 }));
-        EXPECT_TRUE (events.has ({ 61, 0, 1, 0 }));
+        EXPECT_TRUE (events.has ({ linkevent::connection, 0, 0, 0 }));
+        EXPECT_TRUE (events.has ({ linkevent::linkReset, 0, 1, 0 }));
         EXPECT_FALSE (link->transfers().transferPending());
         EXPECT_EQ (link->closingCountdownTicks(), 0);
         EXPECT_EQ (link->commandTimeoutTicks(), 0);
         EXPECT_EQ (link->pendingSceneSelection(), 0);
         // Nothing finishes or times out while the controller is away.
         ticks (600);
-        EXPECT_EQ (events.count (77), 0);
-        EXPECT_EQ (events.count (89), 0);
+        EXPECT_EQ (events.count (linkevent::transferFinished), 0);
+        EXPECT_EQ (events.count (linkevent::timeOut), 0);
 
         // Plugged in again, it is read afresh; the acknowledgements of what the commit sends
         // resume nothing.
@@ -682,15 +683,15 @@ TEST_F (Supervisor, LosingTheControllerEndsEveryTransferAndPendingStep)
         acknowledgeLast();
         ticks (600);
         EXPECT_EQ (sent(), std::vector<Bytes> {});
-        EXPECT_EQ (events.count (77), 0);
-        EXPECT_EQ (events.count (89), 0);
+        EXPECT_EQ (events.count (linkevent::transferFinished), 0);
+        EXPECT_EQ (events.count (linkevent::timeOut), 0);
     }
 }
 
 TEST_F (Supervisor, ASceneStoreLeavesNoSelectionForLaterTransfers)
 {
     // Requests after the scene store; both must leave the controller on the editor's scene 3.
-    for (auto followers : { std::vector<int> { 97 }, std::vector<int> { 66, 97 } })
+    for (auto followers : { std::vector<int> { linkrequest::allScenes }, std::vector<int> { linkrequest::fullSave, linkrequest::allScenes } })
     {
         SCOPED_TRACE (followers.size() == 1 ? "all-scenes write" : "full save, then all-scenes write");
         TearDown();
@@ -700,7 +701,7 @@ TEST_F (Supervisor, ASceneStoreLeavesNoSelectionForLaterTransfers)
         connect();
         SyncedImage()[currentSceneOffset] = 3;
         forgetSent();
-        link->handleRequest (41, 20, 0, 1); // "Save To Vemo" of scene 21
+        link->handleRequest (linkrequest::scene, 20, 0, 1); // "Save To Vemo" of scene 21
         acknowledgeWhileWaiting();
         midi.clearSent();
 
@@ -718,14 +719,14 @@ TEST_F (Supervisor, ASceneStoreLeavesNoSelectionForLaterTransfers)
         }
         const auto scene4 = hex ("F0 00 20 54 30 00 08 04 F7");
         EXPECT_EQ (sceneSelectionsSent(), std::vector<Bytes> (followers.size(), scene4));
-        EXPECT_EQ (events.withCode (77).back(), (Event { 77, 0, 0, 1 }));
+        EXPECT_EQ (events.withCode (linkevent::transferFinished).back(), (Event { linkevent::transferFinished, 0, 0, 1 }));
     }
 }
 
 TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
 {
     connect();
-    link->handleRequest (53, 2);
+    link->handleRequest (linkrequest::mainFirmwareUpdate, 2);
     ASSERT_EQ (link->commandTimeoutTicks(), 400);
     // The controller restarts into its boot loader, whose port shows up late.
     midi.removePort (in);
@@ -734,7 +735,7 @@ TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
     in = midi.addInput ("boot_Vemo MIDI 1");
     out = midi.addOutput ("boot_Vemo MIDI 1");
     ticks (1);
-    ASSERT_TRUE (events.has ({ 95, 0, 0, 0 }));
+    ASSERT_TRUE (events.has ({ linkevent::bootLoaderFound, 0, 0, 0 }));
     ASSERT_EQ (lastSent(), hex ("F0 00 20 54 29 03 F7"));
 
     fromController (hex ("F0 00 20 54 29 03 F7"));
@@ -742,7 +743,7 @@ TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
     // The first block takes long to be acknowledged, past the command time-out of the request.
     ticks (200);
     fromController (hex ("F0 00 20 54 29 05 F7"));
-    EXPECT_EQ (events.count (89), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
     ASSERT_EQ (lastSent().size(), 42u);
     EXPECT_EQ (lastSent()[5], 0x05);
     EXPECT_EQ (lastSent()[7], 1) << "block 1 follows";
@@ -750,16 +751,16 @@ TEST_F (Supervisor, AStartedFirmwarePassOutlivesTheCommandTimeOut)
 
     // From now on the pass's own watchdog decides.
     ticks (MsgProcessingCenter::acknowledgeTimeoutTicks - 1);
-    EXPECT_EQ (events.count (89), 0);
+    EXPECT_EQ (events.count (linkevent::timeOut), 0);
     ticks (1);
-    EXPECT_EQ (events.count (89), 1);
+    EXPECT_EQ (events.count (linkevent::timeOut), 1);
 }
 
 TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
 {
     connect();
     forgetSent();
-    link->handleRequest (39, 0, 1); // the first curve request is ignored
+    link->handleRequest (linkrequest::curve, 0, 1); // the first curve request is ignored
     // The controller's output goes while it stays on the USB bus.
     pullOut();
     usb.paths = "usb#vid_2fc6&pid_0036#1-2";
@@ -772,15 +773,16 @@ TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
         int code, p1, p2, p3;
     };
     // The all-scenes write last: while it is pending, scene requests are ignored.
-    for (auto c : { Case { "scene store", 41, 5, 0, 1 }, Case { "scene", 41, 6, 0, 0 }, Case { "curve", 39, 1, 1, 0 },
-                    Case { "full save", 66, 0, 0, 0 }, Case { "all scenes", 97, 0, 0, 0 } })
+    for (auto c : { Case { "scene store", linkrequest::scene, 5, 0, 1 }, Case { "scene", linkrequest::scene, 6, 0, 0 },
+                    Case { "curve", linkrequest::curve, 1, 1, 0 }, Case { "full save", linkrequest::fullSave, 0, 0, 0 },
+                    Case { "all scenes", linkrequest::allScenes, 0, 0, 0 } })
     {
         SCOPED_TRACE (c.what);
         link->handleRequest (c.code, c.p1, c.p2, c.p3);
         EXPECT_TRUE (link->transfers().transferPending());
         EXPECT_FALSE (link->transfers().waitingForAcknowledgement());
         ticks (MsgProcessingCenter::acknowledgeTimeoutTicks + 10);
-        EXPECT_EQ (events.count (89), 0);
+        EXPECT_EQ (events.count (linkevent::timeOut), 0);
     }
     EXPECT_EQ (busyWarnings, 1);
 }
@@ -791,11 +793,11 @@ TEST_F (Supervisor, NothingSentIsNothingToWaitFor)
 TEST_F (Supervisor, ASceneAskedForWhileAnotherGoesOutWaitsForIt)
 {
     connect();
-    link->handleRequest (41, 2, 1, 0);
+    link->handleRequest (linkrequest::scene, 2, 1, 0);
     for (int i = 0; i < 10; ++i)
         acknowledgeLast();
-    link->handleRequest (41, 5, 1, 0);
-    link->handleRequest (41, 9, 1, 0);
+    link->handleRequest (linkrequest::scene, 5, 1, 0);
+    link->handleRequest (linkrequest::scene, 9, 1, 0);
     acknowledgeWhileWaiting();
     for (int i = 0; i < 3; ++i) // what a transfer's last message leaves unanswered
         acknowledgeLast();

@@ -2,6 +2,7 @@
 // other scenes.
 #include "pages/assignment/tab2.h"
 
+#include "device/MessageCodes.h"
 #include "model/ConfigImage.h"
 #include "model/MidiNames.h"
 #include "model/SceneRecords.h"
@@ -206,7 +207,7 @@ bool tab2::paste (const std::vector<std::uint8_t>& bytes, const std::vector<int>
             continue;
         }
         pastedScenes.insert (s);
-        post (42, s, syncOn() ? 1 : 0, 0);
+        post (vemo::pagerequest::scene, s, syncOn() ? 1 : 0, 0);
     }
     tellClipboard (EditorClipboard::instance().shownText());
     return true;
@@ -227,7 +228,7 @@ void tab2::restorePastedScenes (int step)
         if (s == scene || ! rangesDiffer (leaving, arriving, sceneByteRanges (s)))
             continue;
         copyRanges (arriving, ConfigImage(), sceneByteRanges (s));
-        post (42, s, syncOn() ? 1 : 0, 0);
+        post (vemo::pagerequest::scene, s, syncOn() ? 1 : 0, 0);
     }
 }
 

@@ -1,95 +1,32 @@
+// The assignment page's behaviour: building it, the edit path (a change, the image, the history,
+// the post to the frame) and the reload of what the controller holds.
 #include "pages/assignment/tab2.h"
 
-#include "app/QuitProcedure.h"
+#include "ui/KeyboardAccess.h"
+#include "ui/NamedComboBox.h"
+
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "model/InfoTexts.h"
 #include "model/MidiNames.h"
 #include "model/SceneRecords.h"
-#include "pages/PageBackground.h"
-#include "pages/assignment/AssignmentLayout.h"
+#include "pages/assignment/AssignmentEditKeys.h"
+#include "pages/assignment/PageHelpers.h"
 #include "pages/assignment/PageState.h"
 #include "ui/Pictures.h"
 
 #include <utility>
 
 using namespace vemo;
-namespace layout = vemo::assignmentlayout;
+using namespace vemo::assignmentpage;
 namespace state = vemo::assignmentstate;
 
 namespace
 {
 constexpr int radioGroup = 1;
 constexpr juce::uint32 coral = 0xFFFF7F50;
-
-// Design rectangles of the editor column and the scene, bank and switch group.
-const juce::Rectangle<int> titleArea { 530, 4, 450, 62 };
-juce::Rectangle<int> captionRow (int row) { return { 530, 74 + 34 * row, 156, 26 }; }
-juce::Rectangle<int> listRow (int row) { return { 690, 74 + 34 * row, 290, 26 }; }
-const juce::Rectangle<int> sceneGroupArea { 530, 282, 460, 150 };
-const juce::Rectangle<int> sceneListArea { 546, 306, 190, 28 };
-const juce::Rectangle<int> saveArea { 752, 306, 222, 28 };
-const juce::Rectangle<int> undoArea { 546, 344, 92, 28 };
-const juce::Rectangle<int> redoArea { 644, 344, 92, 28 };
-const juce::Rectangle<int> syncArea { 752, 344, 110, 28 };
-const juce::Rectangle<int> noteToggleArea { 546, 384, 130, 28 };
-const juce::Rectangle<int> aftertouchSwitchArea { 752, 344, 110, 28 };
-const juce::Rectangle<int> aftertouchCaptionArea { 690, 384, 90, 28 };
-const juce::Rectangle<int> aftertouchListArea { 780, 384, 194, 28 };
-// Pad bank, encoder ("CTRL") bank and scene bank.
-const juce::Rectangle<int> bankIndicatorArea[3] = { { 546, 470, 110, 42 }, { 700, 470, 110, 42 }, { 854, 470, 110, 42 } };
-const juce::Rectangle<int> bankCaptionDesign[3] = { { 546, 446, 130, 22 }, { 700, 446, 130, 22 }, { 854, 446, 130, 22 } };
-const char* const bankCaptions[3] = { "PAD BANK", "CTRL BANK", "SCENE BANK" };
-const juce::Rectangle<int> bankModeArea { 546, 528, 44, 28 };
-const juce::Rectangle<int> clipboardArea { 546, 566, 440, 24 };
-const juce::Rectangle<int> bankModeHintArea { 594, 528, 380, 28 };
-const juce::Rectangle<int> pedalCaptionArea { 140, 506, 200, 24 };
-const juce::Rectangle<int> pedalNoteArea { 140, 532, 380, 24 };
-
-// Picture index of a selection: pads 0..15, encoders 16..21, the pedal 22.
-int pictureOf (int selection)
-{
-    if (selection == tab2::pedalSelection)
-        return 22;
-    if (selection >= tab2::firstEncoderSelection)
-        return 16 + selection - tab2::firstEncoderSelection;
-    return selection;
-}
-
-int selectionOfPicture (int picture)
-{
-    if (picture == 22)
-        return tab2::pedalSelection;
-    if (picture >= 16)
-        return tab2::firstEncoderSelection + picture - 16;
-    return picture;
-}
-
-// Shows the stored value, or no entry when it lies outside the list.
-void showEntry (juce::ComboBox& list, int value)
-{
-    if (value >= 0 && value < list.getNumItems())
-        list.setSelectedItemIndex (value, juce::dontSendNotification);
-    else
-        list.setSelectedId (0, juce::dontSendNotification);
-}
-
-std::uint8_t& imageByte (int offset)
-{
-    return ConfigImage()[(size_t) offset];
-}
 } // namespace
-
-// Ctrl+Z and friends reach the window first when no control of the page has the focus.
-class tab2::EditKeys : public juce::KeyListener
-{
-public:
-    explicit EditKeys (tab2& pageIn) : page (pageIn) {}
-    bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return page.handleEditKey (key); }
-
-private:
-    tab2& page;
-};
 
 tab2::tab2 (juce::MessageListener* frame) : target (frame)
 {
@@ -233,6 +170,8 @@ tab2::tab2 (juce::MessageListener* frame) : target (frame)
     tellClipboard (EditorClipboard::instance().shownText());
     listenForMenus();
 
+    nameControls();
+
     editKeys = std::make_unique<EditKeys> (*this);
     setWantsKeyboardFocus (false);
     // The frame's page size; the layout scales to whatever the tab set gives.
@@ -246,6 +185,48 @@ tab2::~tab2()
     EditorClipboard::instance().removeChangeListener (this);
     if (keyWindow != nullptr)
         keyWindow->removeKeyListener (editKeys.get());
+}
+
+void tab2::nameControls()
+{
+    for (int i = 0; i < 16; ++i)
+        vemo::nameControl (*padButtons[(size_t) i], "Pad " + juce::String (i + 1));
+    for (int i = 0; i < 6; ++i)
+        vemo::nameControl (*encoderButtons[(size_t) i], "Encoder " + juce::String (i + 1));
+    vemo::nameControl (*pedalSelectButton, "Pedal");
+    // The pictures of the controller choose what their tiles choose: one stop for each control.
+    for (auto& picture : controlPictures)
+    {
+        picture->setWantsKeyboardFocus (false);
+        picture->setAccessible (false);
+    }
+    for (int k = 0; k < 3; ++k)
+    {
+        vemo::nameControl (*padBankIndicators[(size_t) k], "Pad Bank " + juce::String (k + 1));
+        vemo::nameControl (*encoderBankIndicators[(size_t) k], "Encoder Bank " + juce::String (k + 1));
+        vemo::nameControl (*sceneBankIndicators[(size_t) k], "Scene Bank " + juce::String (k + 1));
+    }
+    vemo::nameControl (*bankMode, "Bank Mode", "On: the bank buttons choose scene banks; off: pad banks");
+    const std::pair<juce::Component*, const char*> lists[] = {
+        { padTypes.get(), "Message Type" },
+        { encoderTypes.get(), "Message Type" },
+        { channels.get(), "MIDI Channel" },
+        { notes.get(), "Note" },
+        { padControllers.get(), "MIDI CC" },
+        { padCcModes.get(), "MIDI CC Type" },
+        { programs.get(), "Program" },
+        { programModes.get(), "Program Type" },
+        { bankLsbs.get(), "BankLSB" },
+        { bankMsbs.get(), "BankMSB" },
+        { mmcCommands.get(), "Command" },
+        { encoderControllers.get(), "MIDI CC" },
+        { encoderModes.get(), "Mode" },
+        { scenes.get(), "Scene" },
+        { aftertouchModes.get(), "Aftertouch" },
+    };
+    for (auto& [list, title] : lists)
+        vemo::nameControl (*list, title);
+    vemo::makeReachableByKeyboard (*this);
 }
 
 juce::ImageButton& tab2::makePictureButton (const juce::String& pictureName)
@@ -262,7 +243,7 @@ juce::ImageButton& tab2::makePictureButton (const juce::String& pictureName)
 
 juce::ComboBox& tab2::makeList (ListPtr& list, const juce::StringArray& choices)
 {
-    list = std::make_unique<juce::ComboBox>();
+    list = std::make_unique<vemo::NamedComboBox>();
     list->addItemList (choices, 1);
     list->setEditableText (false);
     list->setTextWhenNoChoicesAvailable ("(no choices)");
@@ -282,15 +263,6 @@ juce::Label& tab2::makeCaption (LabelPtr& label, const juce::String& text, float
     return *label;
 }
 
-void tab2::selectQuietly (juce::ComboBox& list, int entry)
-{
-    // An unchanged entry brings no notification, and the list's next real change must count.
-    if (list.getSelectedItemIndex() == entry)
-        return;
-    quietLists.insert (&list);
-    list.setSelectedItemIndex (entry, juce::sendNotificationAsync);
-}
-
 void tab2::post (int code, int a, int b, int c)
 {
     vemo::post (target, code, a, b, c);
@@ -301,129 +273,12 @@ bool tab2::syncOn() const
     return sync->getToggleState();
 }
 
-int tab2::sceneBank() const
-{
-    return state::safeBank (ConfigImage()[state::sceneBankByte]);
-}
-
 void tab2::recordSnapshot()
 {
     history.push (false, ConfigImage());
 }
 
 //==============================================================================
-void tab2::refreshEditor()
-{
-    imageByte (state::selectionByte) = (std::uint8_t) selection;
-    const int aftertouchMode = imageByte (sceneControl66Offset + scene);
-    aftertouch->setToggleState (aftertouchMode != 0, juce::dontSendNotification);
-    showEntry (*aftertouchModes, aftertouchMode);
-    noteToggle->setToggleState (imageByte (sceneControl67Offset + scene) != 0, juce::dontSendNotification);
-
-    for (auto* caption : { typeCaptionLabel.get(), firstCaptionLabel.get(), secondCaptionLabel.get(),
-                           bankLsbCaptionLabel.get(), bankMsbCaptionLabel.get() })
-        caption->setText ({}, juce::dontSendNotification);
-    for (auto* list : { padTypes.get(), encoderTypes.get(), notes.get(), padControllers.get(), padCcModes.get(),
-                        programs.get(), programModes.get(), bankLsbs.get(), bankMsbs.get(), mmcCommands.get(),
-                        encoderControllers.get(), encoderModes.get() })
-        list->setVisible (false);
-
-    if (selection <= 16 || selection == pedalSelection)
-    {
-        const bool pedal = selection == pedalSelection;
-        if (! pedal)
-            selectedPad = 16 * padBank + selection;
-        auto field = [this, pedal] (int block, int index) {
-            return pedal ? getPedalField (block, index) : getPadField (scene, selectedPad, block, index);
-        };
-        titleLabel->setText (pedal ? juce::String ("Pedal") : "Pad " + juce::String (selectedPad + 1), juce::dontSendNotification);
-        showPadEditor (field (typeBlock, 0), field);
-    }
-    else
-    {
-        selectedEncoder = 6 * encoderBank + selection - firstEncoderSelection;
-        titleLabel->setText ("Encoder " + juce::String (selectedEncoder + 1), juce::dontSendNotification);
-        typeCaptionLabel->setText ("Message Type", juce::dontSendNotification);
-        const int type = getEncoderField (scene, selectedEncoder, typeBlock, 0);
-        encoderTypes->setVisible (true);
-        showEntry (*encoderTypes, type);
-        if (type >= 0 && type <= 3)
-        {
-            const int first = getEncoderField (scene, selectedEncoder, type, 0);
-            showEntry (*channels, first & 31);
-            if (type == encoderMidiCc)
-            {
-                firstCaptionLabel->setText ("MIDI CC", juce::dontSendNotification);
-                secondCaptionLabel->setText ("Mode", juce::dontSendNotification);
-                encoderModes->setVisible (true);
-                showEntry (*encoderModes, (first >> 5) & 3);
-                encoderControllers->setVisible (true);
-                showEntry (*encoderControllers, getEncoderField (scene, selectedEncoder, type, 1));
-            }
-        }
-        else
-        {
-            showEntry (*channels, -1);
-        }
-    }
-
-    refreshInfoTexts();
-}
-
-void tab2::showPadEditor (int type, const std::function<int (int, int)>& field)
-{
-    typeCaptionLabel->setText ("Message Type", juce::dontSendNotification);
-    padTypes->setVisible (true);
-    showEntry (*padTypes, type);
-    if (type < 0 || type > 3)
-    {
-        showEntry (*channels, -1);
-        return;
-    }
-    showEntry (*channels, field (type, 0));
-
-    switch (type)
-    {
-        case padNote:
-            firstCaptionLabel->setText ("Note", juce::dontSendNotification);
-            notes->setVisible (true);
-            showEntry (*notes, field (type, 1));
-            break;
-        case padMidiCc:
-            firstCaptionLabel->setText ("MIDI CC", juce::dontSendNotification);
-            secondCaptionLabel->setText ("MIDI CC Type", juce::dontSendNotification);
-            padControllers->setVisible (true);
-            showEntry (*padControllers, field (type, 1));
-            padCcModes->setVisible (true);
-            showEntry (*padCcModes, field (type, 2));
-            break;
-        case padProgramChange:
-        {
-            firstCaptionLabel->setText ("Program", juce::dontSendNotification);
-            secondCaptionLabel->setText ("Program Type", juce::dontSendNotification);
-            bankLsbCaptionLabel->setText ("BankLSB", juce::dontSendNotification);
-            bankMsbCaptionLabel->setText ("BankMSB", juce::dontSendNotification);
-            const int mode = field (type, 2);
-            for (auto* list : { programs.get(), programModes.get(), bankLsbs.get(), bankMsbs.get() })
-                list->setVisible (true);
-            showEntry (*programs, field (type, 1));
-            showEntry (*programModes, mode);
-            showEntry (*bankLsbs, field (type, 3));
-            showEntry (*bankMsbs, field (type, 4));
-            bankLsbs->setEnabled (mode == pcWithBank);
-            bankMsbs->setEnabled (mode == pcWithBank);
-            programs->setEnabled (mode != pcInc && mode != pcDec);
-            break;
-        }
-        case padMmc:
-            firstCaptionLabel->setText ("Command", juce::dontSendNotification);
-            mmcCommands->setVisible (true);
-            showEntry (*mmcCommands, field (type, 1));
-            break;
-        default: break;
-    }
-}
-
 void tab2::refreshInfoTexts()
 {
     for (int i = 0; i < 16; ++i)
@@ -438,7 +293,7 @@ void tab2::refreshInfoTexts()
 
 void tab2::sendShownScene()
 {
-    post (42, scene, syncOn() ? 1 : 0, 0);
+    post (vemo::pagerequest::scene, scene, syncOn() ? 1 : 0, 0);
 }
 
 //==============================================================================
@@ -474,7 +329,7 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
             {
                 sendCountdown = 1;
                 if (syncOn())
-                    post (75, scene);
+                    post (vemo::pagerequest::selectScene, scene);
             }
         }
         return;
@@ -514,7 +369,7 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
         refreshEditor();
         sendCountdown = 1;
         if (syncOn())
-            post (75, scene);
+            post (vemo::pagerequest::selectScene, scene);
     }
     else if (list == aftertouchModes.get())
     {
@@ -570,61 +425,6 @@ void tab2::comboBoxChanged (juce::ComboBox* list)
 }
 
 //==============================================================================
-void tab2::selectControl (int newSelection)
-{
-    selection = newSelection;
-    auto* button = newSelection == pedalSelection ? pedalSelectButton.get()
-        : newSelection >= firstEncoderSelection   ? encoderButtons[(size_t) (newSelection - firstEncoderSelection)].get()
-                                                  : padButtons[(size_t) newSelection].get();
-    button->setToggleState (true, juce::dontSendNotification);
-    // The selected control's own picture stays lit as well.
-    for (int i = 0; i < 23; ++i)
-        controlPictures[(size_t) i]->setToggleState (i == pictureOf (newSelection), juce::dontSendNotification);
-    // Choosing a control changes no setting: no undo step. The current snapshot takes the
-    // choice instead, so that undoing a later edit shows the control it was made on.
-    const bool recording = history.isEnabled() && historySuppress == 0;
-    if (historySuppress != 0)
-        --historySuppress;
-    history.setEnabled (false);
-    refreshEditor();
-    if (recording)
-        history.push (true, ConfigImage());
-}
-
-void tab2::clickPicture (int picture)
-{
-    if (picture < 0 || picture > 22)
-        return;
-    selectControl (selectionOfPicture (picture));
-}
-
-void tab2::showPadBank (int bank)
-{
-    for (int k = 0; k < 3; ++k)
-        padBankIndicators[(size_t) k]->setVisible (k == bank);
-}
-
-void tab2::showEncoderBank (int bank)
-{
-    for (int k = 0; k < 3; ++k)
-        encoderBankIndicators[(size_t) k]->setVisible (k == bank);
-}
-
-void tab2::showSceneBankIndicator (int bank)
-{
-    for (int k = 0; k < 3; ++k)
-        sceneBankIndicators[(size_t) k]->setVisible (k == bank);
-}
-
-void tab2::refillSceneList (int bank, int entry)
-{
-    bank = state::safeBank (bank);
-    scenes->clear (juce::dontSendNotification);
-    scenes->addItemList (vemo::sceneList (bank), 1);
-    selectQuietly (*scenes, entry);
-    showSceneBankIndicator (bank);
-}
-
 void tab2::stepHistory (int step)
 {
     restorePastedScenes (step);
@@ -665,7 +465,7 @@ void tab2::buttonClicked (juce::Button* button)
             showPadBank (padBank);
             imageByte (state::padBankByte) = (std::uint8_t) padBank;
             refreshEditor();
-            post (70, padBank);
+            post (vemo::pagerequest::padBank, padBank);
             return;
         }
         if (button == encoderBankIndicators[(size_t) k].get())
@@ -674,7 +474,7 @@ void tab2::buttonClicked (juce::Button* button)
             showEncoderBank (encoderBank);
             imageByte (state::encoderBankByte) = (std::uint8_t) encoderBank;
             refreshEditor();
-            post (72, encoderBank);
+            post (vemo::pagerequest::encoderBank, encoderBank);
             return;
         }
         if (button == sceneBankIndicators[(size_t) k].get())
@@ -690,7 +490,7 @@ void tab2::buttonClicked (juce::Button* button)
             imageByte (state::sceneBankByte) = (std::uint8_t) bank;
             refreshEditor();
             if (syncOn())
-                post (102, bank);
+                post (vemo::pagerequest::sceneBank, bank);
             return;
         }
     }
@@ -699,22 +499,22 @@ void tab2::buttonClicked (juce::Button* button)
     {
         if (! bankMode->getToggleState())
         {
-            post (100, 0);
+            post (vemo::pagerequest::bankMode, 0);
             showPadBank (padBank);
         }
         else
         {
-            post (100, 1);
+            post (vemo::pagerequest::bankMode, 1);
             const int bank = state::bankOfScene (imageByte (state::shownSceneByte));
             showSceneBankIndicator (bank);
-            post (102, bank);
+            post (vemo::pagerequest::sceneBank, bank);
         }
         repaint();
     }
     else if (button == save.get())
     {
         // Marked as saved by the device link once the controller has acknowledged the store.
-        post (42, scene, syncOn() ? 1 : 0, 1);
+        post (vemo::pagerequest::scene, scene, syncOn() ? 1 : 0, 1);
         saveCountdown->start (saveTicks);
     }
     else if (button == undo.get())
@@ -746,58 +546,23 @@ void tab2::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
-void tab2::applyPageStateFromImage()
-{
-    historySuppress = 2;
-    const int stored = imageByte (state::selectionByte);
-    if (state::namesControl (stored))
-        clickPicture (pictureOf (stored));
-
-    if (state::isBank (imageByte (state::encoderBankByte)))
-    {
-        encoderBank = imageByte (state::encoderBankByte);
-        showEncoderBank (encoderBank);
-    }
-
-    if (bankMode->getToggleState())
-    {
-        showSceneBankIndicator (state::bankOfScene (imageByte (state::shownSceneByte)));
-    }
-    else
-    {
-        padBank = state::safeBank (imageByte (state::padBankByte));
-        imageByte (state::padBankByte) = (std::uint8_t) padBank;
-        showPadBank (padBank);
-    }
-
-    sync->setToggleState (imageByte (state::syncByte) != 0, juce::dontSendNotification);
-
-    const int shown = state::safeScene (imageByte (state::shownSceneByte));
-    imageByte (state::shownSceneByte) = (std::uint8_t) shown;
-    imageByte (state::sceneBankByte) = (std::uint8_t) (shown / 16);
-    refillSceneList (shown / 16, shown % 16);
-
-    // The scene list's own handling tells the controller the scene (once), and sends it.
-    scene = shown;
-}
-
 void tab2::handleMessage (const juce::Message& message)
 {
     const auto* custom = dynamic_cast<const CCustomMessage*> (&message);
     if (custom == nullptr)
         return;
 
-    if (custom->code == 93)
+    if (custom->code == vemo::pageevent::controlTouched)
     {
         if (custom->p1 >= 0 && custom->p1 <= 22)
             clickPicture (custom->p1);
         return;
     }
-    if (custom->code != 31)
+    if (custom->code != vemo::pageevent::assignmentReloaded)
         return;
 
     const auto& synced = SyncedImage();
-    post (70, state::safeBank (synced[state::padBankByte]));
+    post (vemo::pagerequest::padBank, state::safeBank (synced[state::padBankByte]));
     refreshEditor();
 
     scene = state::safeScene (synced[state::currentSceneByte]);
@@ -821,7 +586,7 @@ void tab2::handleMessage (const juce::Message& message)
         showPadBank (padBank);
     }
 
-    post (72, encoderBank);
+    post (vemo::pagerequest::encoderBank, encoderBank);
     sync->setToggleState (true, juce::dontSendNotification);
 
     history.reset (ConfigImage());
@@ -835,155 +600,4 @@ void tab2::timerCallback()
     saveCountdown->tick();
     if (sendCountdown != 0 && --sendCountdown == 0)
         sendShownScene();
-}
-
-//==============================================================================
-bool tab2::pageShowing() const
-{
-    // The frame hides the pages of the other tabs; on the screen or not, that is what counts.
-    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
-        if (! c->isVisible())
-            return false;
-    return true;
-}
-
-bool tab2::handleEditKey (const juce::KeyPress& key)
-{
-    if (! pageShowing())
-        return false;
-    // Ctrl+C and Ctrl+V work on the scene while its list has the focus, else on the selected control.
-    const bool command = key.getModifiers().isCommandDown() && ! key.getModifiers().isShiftDown();
-    const bool onScene = scenes->hasKeyboardFocus (true);
-    if (command && (key.getKeyCode() == 'C' || key.getKeyCode() == 'c'))
-    {
-        onScene ? copyShownScene() : copySelectedControl();
-        return true;
-    }
-    if (command && (key.getKeyCode() == 'V' || key.getKeyCode() == 'v'))
-    {
-        onScene ? pasteScene (scene) : pasteOnSelectedControl();
-        return true;
-    }
-    return clickForHistoryKey (key, *undo, *redo);
-}
-
-bool tab2::keyPressed (const juce::KeyPress& key)
-{
-    return handleEditKey (key);
-}
-
-void tab2::parentHierarchyChanged()
-{
-    auto* top = getTopLevelComponent();
-    if (top == keyWindow.getComponent())
-        return;
-    if (keyWindow != nullptr)
-        keyWindow->removeKeyListener (editKeys.get());
-    keyWindow = top != this ? top : nullptr;
-    if (keyWindow != nullptr)
-        keyWindow->addKeyListener (editKeys.get());
-}
-
-//==============================================================================
-juce::Rectangle<int> tab2::bankCaptionArea (int which) const
-{
-    return layout::scaled (bankCaptionDesign[which], getWidth(), getHeight());
-}
-
-void tab2::paint (juce::Graphics& g)
-{
-    paintPageBackground (g, *this);
-
-    const float scale = getWidth() / (float) layout::designWidth;
-    // A quiet panel behind the editor, so that it reads as one piece beside the pads.
-    g.setColour (juce::Colours::white.withAlpha (0.25f));
-    g.fillRoundedRectangle (layout::scaled ({ 522, 2, 470, 272 }, getWidth(), getHeight()).toFloat(), 8.0f * scale);
-
-    const bool sceneBankMode = bankMode->getToggleState();
-    g.setFont (juce::Font (15.0f * scale, juce::Font::bold));
-    for (int k = 0; k < 3; ++k)
-    {
-        // The bank that the controller's bank button moves is marked in coral.
-        const bool moved = (k == 0 && ! sceneBankMode) || (k == 2 && sceneBankMode);
-        g.setColour (moved ? juce::Colour (0xFFC2461C) : juce::Colours::black);
-        g.drawText (bankCaptions[k], bankCaptionArea (k), juce::Justification::centredLeft, false);
-    }
-    g.setColour (juce::Colours::black);
-    g.setFont (juce::Font (14.0f * scale));
-    g.drawText (sceneBankMode ? "Bank button switches the SCENE BANK" : "Bank button switches the PAD BANK",
-                layout::scaled (bankModeHintArea, getWidth(), getHeight()), juce::Justification::centredLeft, true);
-}
-
-void tab2::resized()
-{
-    const int w = getWidth();
-    const int h = getHeight();
-    const float scale = w / (float) layout::designWidth;
-    auto place = [w, h] (juce::Component& c, juce::Rectangle<int> design) { c.setBounds (layout::scaled (design, w, h)); };
-
-    const juce::Font infoFont (10.0f * scale);
-    for (int i = 0; i < 16; ++i)
-    {
-        const auto tile = layout::padTile (i);
-        place (*padButtons[(size_t) i], tile);
-        place (*controlPictures[(size_t) i], layout::pictureIn (tile, 40));
-        place (*padInfos[(size_t) i], tile.reduced (4, 3));
-        padInfos[(size_t) i]->setFont (infoFont);
-    }
-    for (int i = 0; i < 6; ++i)
-    {
-        const auto tile = layout::encoderTile (i);
-        place (*encoderButtons[(size_t) i], tile);
-        place (*controlPictures[(size_t) (16 + i)], layout::pictureIn (tile, 34));
-        place (*encoderInfos[(size_t) i], tile.reduced (4, 3));
-        encoderInfos[(size_t) i]->setFont (infoFont);
-    }
-    place (*pedalSelectButton, layout::pedalTile());
-    place (*controlPictures[22], layout::pictureIn (layout::pedalTile(), 40));
-    place (*pedalInfoLabel, layout::pedalTile().reduced (4, 3));
-    pedalInfoLabel->setFont (infoFont);
-    place (*pedalTitle, pedalCaptionArea);
-    place (*pedalCommon, pedalNoteArea);
-
-    place (*titleLabel, titleArea);
-    place (*typeCaptionLabel, captionRow (0));
-    place (*padTypes, listRow (0));
-    place (*encoderTypes, listRow (0));
-    place (*channelCaptionLabel, captionRow (1));
-    place (*channels, listRow (1));
-    place (*firstCaptionLabel, captionRow (2));
-    for (auto* list : { notes.get(), padControllers.get(), programs.get(), mmcCommands.get(), encoderControllers.get() })
-        place (*list, listRow (2));
-    place (*secondCaptionLabel, captionRow (3));
-    for (auto* list : { padCcModes.get(), programModes.get(), encoderModes.get() })
-        place (*list, listRow (3));
-    place (*bankLsbCaptionLabel, captionRow (4));
-    place (*bankLsbs, listRow (4));
-    place (*bankMsbCaptionLabel, captionRow (5));
-    place (*bankMsbs, listRow (5));
-
-    place (*sceneGroupBox, sceneGroupArea);
-    place (*scenes, sceneListArea);
-    place (*save, saveArea);
-    place (*undo, undoArea);
-    place (*redo, redoArea);
-    place (*sync, syncArea);
-    place (*noteToggle, noteToggleArea);
-    place (*aftertouch, aftertouchSwitchArea);
-    place (*aftertouchCaptionLabel, aftertouchCaptionArea);
-    place (*aftertouchModes, aftertouchListArea);
-    for (int k = 0; k < 3; ++k)
-    {
-        place (*padBankIndicators[(size_t) k], bankIndicatorArea[0]);
-        place (*encoderBankIndicators[(size_t) k], bankIndicatorArea[1]);
-        place (*sceneBankIndicators[(size_t) k], bankIndicatorArea[2]);
-    }
-    place (*bankMode, bankModeArea);
-    place (*clipboardLabel, clipboardArea);
-    clipboardLabel->setFont (juce::Font (13.0f * scale));
-
-    for (auto* label : { pedalTitle.get(), pedalCommon.get(), titleLabel.get(), typeCaptionLabel.get(), channelCaptionLabel.get(),
-                         firstCaptionLabel.get(), secondCaptionLabel.get(), bankLsbCaptionLabel.get(),
-                         bankMsbCaptionLabel.get(), aftertouchCaptionLabel.get() })
-        label->setFont (juce::Font ((float) label->getProperties()["points"] * scale));
 }

@@ -15,7 +15,7 @@
 
 // The assignment page: what every pad, encoder and the pedal sends in each of the 48 scenes.
 // Every edit goes at once into the configuration image, into the page's own history and, as
-// request 42, to the page frame. Its requests go to the page frame's message listener.
+// pagerequest::scene, to the page frame. Its requests go to the page frame's message listener.
 class tab2 : public juce::Component
     , public juce::MessageListener
     , public vemo::PageTimer
@@ -180,6 +180,8 @@ private:
     juce::String selectedControlName() const;
 
     juce::ComboBox& makeList (ListPtr& list, const juce::StringArray& choices);
+    // Names for screen readers, and every control reachable by Tab.
+    void nameControls();
     juce::Label& makeCaption (LabelPtr& label, const juce::String& text, float points);
     juce::ImageButton& makePictureButton (const juce::String& pictureName);
 

@@ -14,6 +14,8 @@ const juce::Colour barGreen (0xFF00C040);
 
 DrawCur::DrawCur()
 {
+    setTitle ("Curve Drawing Area");
+    setHelpText (instructionText);
     setSize (800, 400);
 }
 

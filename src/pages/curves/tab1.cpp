@@ -1,9 +1,10 @@
 #include "pages/curves/tab1.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigFields.h"
 #include "pages/PageBackground.h"
+#include "ui/KeyboardAccess.h"
 
 #include <algorithm>
 
@@ -51,6 +52,7 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     addChildComponent (drawing);
     editor.onMenuRequest = [this] { showCurveMenu(); };
     drawing.onMenuRequest = [this] { showCurveMenu(); };
+    editor.onEditStarting = [this] { commitPendingValue(); };
 
     for (int i = 0; i < vemo::curveCount; ++i)
         curveBox.addItem ("Dynamic Curve " + juce::String (i + 1), i + 1);
@@ -95,6 +97,12 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     setBarColour (pointSlider, coral);
     valueSlider.setRange (1.0, 127.0, 1.0);
     showValueColour (1);
+    // Arrow keys step them, as the mouse drags them.
+    pointSlider.setWantsKeyboardFocus (true);
+    valueSlider.setWantsKeyboardFocus (true);
+    // Points are counted from 1 where they are read out, as in the curve area's list.
+    pointSlider.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v) + 1); };
+    pointSlider.valueFromTextFunction = [] (const juce::String& text) { return text.getDoubleValue() - 1.0; };
 
     for (auto* l : { &xLabel, &yLabel })
     {
@@ -115,20 +123,18 @@ tab1::tab1 (juce::MessageListener* frame) : target (frame)
     vemo::EditorClipboard::instance().addChangeListener (this);
     clipboardLabel.setText (vemo::EditorClipboard::instance().shownText(), juce::dontSendNotification);
 
-    for (auto& bar : monitorBars)
+    for (int i = 0; i < monitorBarCount; ++i)
     {
-        bar.setSliderStyle (juce::Slider::LinearBarVertical);
-        bar.setRange (0.0, 127.0, 1.0);
-        bar.setValue (0.0, juce::dontSendNotification);
+        auto& bar = monitorBars[(size_t) i];
         // The velocity written on the bar: players read the number as much as the height.
         bar.setTextBoxStyle (juce::Slider::TextBoxBelow, true, 40, 16);
         bar.setColour (juce::Slider::backgroundColourId, barBackground);
-        // No number until the bar has shown a hit.
-        bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::transparentBlack);
-        bar.setInterceptsMouseClicks (false, false);
+        bar.setTitle ("Velocity Monitor " + juce::String (i + 1));
         addAndMakeVisible (bar);
     }
+    setAccessibleTexts();
 
+    vemo::makeReachableByKeyboard (*this);
     setSize (1000, 700);
     startTimer (200);
     curveBox.setSelectedId (1, juce::sendNotificationAsync);
@@ -148,6 +154,33 @@ juce::Colour tab1::valueColour (int value)
     if (value <= 100)
         return juce::Colour (0xFFFFFF00);
     return juce::Colour (0xFFFF0000);
+}
+
+void tab1::setAccessibleTexts()
+{
+    // The words the page shows. The curve box reads out the curve it shows instead of its title;
+    // the labels read out their texts.
+    curveBox.setTitle ("Dynamic Curve");
+    curveBox.setDescription ("The curve shown and edited");
+    saveButton.setTitle ("Save To Vemo");
+    saveButton.setDescription ("Sends the shown curve to the controller to keep");
+    undoButton.setTitle ("Undo");
+    redoButton.setTitle ("Redo");
+    resetButton.setTitle ("Reset");
+    resetButton.setDescription ("Brings back the curve the controller holds");
+    testGroup.setTitle ("Select Curve To Test");
+    currentCurveButton.setTitle ("Current Curve");
+    currentCurveButton.setDescription ("Pad hits play the curve being edited");
+    originalCurveButton.setTitle ("Original Curve");
+    originalCurveButton.setDescription ("Pad hits play the curve the controller holds");
+    drawButton.setTitle ("Draw A Curve By Yourself");
+    drawButton.setDescription ("A stroke with the mouse across the curve area replaces the curve");
+    cancelButton.setTitle ("Cancel");
+    cancelButton.setDescription ("Stops drawing");
+    pointSlider.setTitle ("Point");
+    pointSlider.setDescription ("Which point of the curve is selected; X above it shows the point's input");
+    valueSlider.setTitle ("Value");
+    valueSlider.setDescription ("The output velocity of the selected point, 1 to 127; Y above it shows it");
 }
 
 //==============================================================================
@@ -191,6 +224,7 @@ void tab1::resized()
         bar.setBounds (fraction (*this, areaX + barSlot * ((float) i + 0.15f), barsY, barSlot * 0.7f, barsH));
         bar.setTextBoxStyle (juce::Slider::TextBoxBelow, true, bar.getWidth(), juce::roundToInt (fontFor (*this, 18.0f)));
     }
+    vemo::orderFocusByReading (*this);
 }
 
 void tab1::paint (juce::Graphics& g)
@@ -223,7 +257,7 @@ void tab1::paint (juce::Graphics& g)
     g.drawText ("Velocity Monitor", bars, juce::Justification::centred);
 
     // Being shown: the page has its own velocity monitor, so the frame's monitor is off.
-    vemo::post (target, 61, 0, 0, 0);
+    vemo::post (target, vemo::pagerequest::pageShown, 0, 0, 0);
 }
 
 namespace
@@ -241,9 +275,9 @@ void tab1::handleMessage (const juce::Message& message)
 
     switch (m->code)
     {
-        case 30: reload(); break;
-        case 56: testVelocity (m->p1, m->p2, m->p3); break;
-        case 64:
+        case vemo::pageevent::curvesReloaded: reload(); break;
+        case vemo::pageevent::padHit: testVelocity (m->p1, m->p2, m->p3); break;
+        case vemo::pageevent::sendCurve:
             // Only a change not yet committed needs writing: committed ones are in the table already,
             // and an unedited table keeps its full detail (its 33 points only approximate it). Nor
             // may a list loaded before a configuration read overwrite the table just read.
@@ -251,8 +285,8 @@ void tab1::handleMessage (const juce::Message& message)
                 writeEditedCurve();
             sendChangedCurves();
             break;
-        case 85: showPoint (m->p1, m->p2, m->p3); break;
-        case 86:
+        case vemo::pageevent::pointSelected: showPoint (m->p1, m->p2, m->p3); break;
+        case vemo::pageevent::pointCount:
             pointSlider.setRange (0.0, (double) juce::jmax (1, m->p1 - 1), 1.0);
             break;
         default: break;
@@ -286,7 +320,7 @@ void tab1::sendChangedCurves()
         if (table == sentTables[(size_t) k])
             continue;
         sentTables[(size_t) k] = table;
-        vemo::post (target, 40, k, 0);
+        vemo::post (target, vemo::pagerequest::curve, k, 0);
     }
 }
 
@@ -310,7 +344,7 @@ void tab1::selectCurve (int curve)
     curveIndex = juce::jlimit (0, vemo::curveCount - 1, curve);
     // A stroke under way goes into the curve now shown.
     drawing.setCurveIndex (curveIndex);
-    vemo::post (target, 87, curveIndex);
+    vemo::post (target, vemo::pagerequest::curveChosen, curveIndex);
     loadCurve (curveIndex);
     editor.restartHistory();
     updateUndoRedo();
@@ -408,10 +442,10 @@ void tab1::save()
     // as saved by the device link once the controller has acknowledged the curve's store.
     editor.setCurveAndReference (&edited);
     sentTables[(size_t) curveIndex] = vemo::readCurveTable (vemo::ConfigImage(), curveIndex);
-    vemo::post (target, 40, curveIndex, 1);
+    vemo::post (target, vemo::pagerequest::curve, curveIndex, 1);
     // Choosing this curve set the pads' velocity source: the controller keeps it with the curve.
     if (vemo::getGlobalField (vemo::ConfigImage(), velocityField) != vemo::getGlobalField (vemo::SyncedImage(), velocityField))
-        vemo::post (target, 44, 1);
+        vemo::post (target, vemo::pagerequest::globalParameters, 1);
     saveCountdown.start (saveCountdownTicks);
 }
 
@@ -479,7 +513,7 @@ void tab1::takeDrawnCurve()
     drawing.clearDone();
     stopDrawing();
     const int curve = drawing.getCurveIndex();
-    vemo::post (target, 87, curve);
+    vemo::post (target, vemo::pagerequest::curveChosen, curve);
     curveIndex = curve;
     loadCurve (curve);
     // A drawing is kept as the lines through its 33 points, the curve the editor shows.
@@ -502,16 +536,15 @@ void tab1::testVelocity (int a, int b, int note)
     for (int i = 0; i <= monitorCount; ++i)
     {
         auto& bar = monitorBars[(size_t) i];
-        bar.setValue (monitorHistory[(size_t) i], juce::dontSendNotification);
+        bar.showHit (monitorHistory[(size_t) i]);
         setBarColour (bar, valueColour (monitorHistory[(size_t) i]));
-        bar.setColour (juce::Slider::textBoxTextColourId, juce::Colours::black);
     }
     if (++monitorCount == monitorBarCount)
     {
         std::move (monitorHistory.begin() + 1, monitorHistory.end(), monitorHistory.begin());
         monitorCount = monitorBarCount - 1;
     }
-    vemo::post (target, 84, output, note);
+    vemo::post (target, vemo::pagerequest::thruNote, output, note);
 }
 
 void tab1::timerCallback()

@@ -5,14 +5,18 @@
 #include "model/VelocityCurve.h"
 #include "pages/curves/CurveEdit.h"
 #include "pages/curves/DrawCur.h"
+#include "pages/curves/MonitorBar.h"
 #include "pages/shared/EditorClipboard.h"
 #include "pages/shared/PageEditing.h"
+#include "ui/NamedComboBox.h"
 
 #include <array>
 
 // The velocity curves page: the four curves, their editor and the velocity monitor.
 // Its events go to the page frame's message listener. The edited curve travels to the controller
-// when the user leaves the page (event 64) and at once on "Save To Vemo".
+// when the user leaves the page (pageevent::sendCurve) and at once on "Save To Vemo".
+// Every control has a title that assistive technology reads, in the words the page shows; the
+// curve area's points are a list of their own there (CurveEdit).
 // A curve's whole table can be copied into the editor's clipboard and pasted into any curve (the
 // curve area's menu, Ctrl+C and Ctrl+V); a paste is one undo step and travels like any other edit.
 class tab1 : public juce::Component
@@ -73,7 +77,7 @@ public:
     juce::Label& getYLabel() noexcept { return yLabel; }
     juce::Label& getClipboardLabel() noexcept { return clipboardLabel; }
     juce::Label& getPasteMessage() noexcept { return pasteMessage; }
-    juce::Slider& getMonitorBar (int i) { return monitorBars[(size_t) juce::jlimit (0, monitorBarCount - 1, i)]; }
+    MonitorBar& getMonitorBar (int i) { return monitorBars[(size_t) juce::jlimit (0, monitorBarCount - 1, i)]; }
     const vemo::CurvePointList& getEditedList() const noexcept { return edited; }
     int getCurveIndex() const noexcept { return curveIndex; }
     int getMonitorCount() const noexcept { return monitorCount; }
@@ -83,6 +87,7 @@ public:
     static juce::Colour valueColour (int value);
 
 private:
+    void setAccessibleTexts();
     void loadCurve (int curve);
     void reload();
     void selectCurve (int curve);
@@ -118,7 +123,7 @@ private:
     CurveEdit editor { this };
     DrawCur drawing;
 
-    juce::ComboBox curveBox;
+    vemo::NamedComboBox curveBox;
     juce::TextButton saveButton { "Save To Vemo" };
     juce::TextButton undoButton { "Undo" };
     juce::TextButton redoButton { "Redo" };
@@ -134,7 +139,7 @@ private:
     juce::Label yLabel;
     juce::Label clipboardLabel; // what the editor's clipboard holds
     juce::Label pasteMessage;   // why a paste was refused, or what it did
-    std::array<juce::Slider, monitorBarCount> monitorBars;
+    std::array<MonitorBar, monitorBarCount> monitorBars;
     vemo::SaveCountdown saveCountdown { saveButton };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (tab1)

@@ -7,6 +7,7 @@
 #include "model/ConfigFile.h"
 #include "pages/PageBackground.h"
 #include "pages/device/EmbeddedFirmware.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/Pictures.h"
 #include "ui/alertDialog_Update.h"
 
@@ -173,6 +174,10 @@ tab0::tab0 (juce::MessageListener* frame) : storedFirmware (vemo::EmbeddedFirmwa
                                                                         &refreshButton, &connectButton })
         c->setEnabled (false);
 
+    vemo::nameControl (outputList, "MIDI Thru Output");
+    vemo::nameControl (statusLabel, "Status");
+    vemo::makeReachableByKeyboard (*this);
+
     emblem = vemo::emblemPicture();
     setSize (1000, 700);
 }
@@ -214,7 +219,7 @@ void tab0::paint (juce::Graphics& g)
         g.drawImage (emblem, getEmblemBox(), juce::RectanglePlacement::centred);
 
     // Being shown: the frame shows its own MIDI monitor.
-    postToMainComponent (61, 1, 0, 0);
+    postToMainComponent (vemo::pagerequest::pageShown, 1, 0, 0);
 }
 
 void tab0::resized()
@@ -269,6 +274,7 @@ void tab0::resized()
     const auto font = juce::Font (vemo::deviceLabelFontSize (fontSizeIndex)).withTypefaceStyle ("Regular");
     for (auto* label : getSizedLabels())
         label->setFont (font);
+    vemo::orderFocusByReading (*this);
 }
 
 //==============================================================================
@@ -280,21 +286,21 @@ void tab0::handleMessage (const juce::Message& message)
 
     switch (m->code)
     {
-        case 47:
+        case vemo::pageevent::firmwareVersion:
             versionReported (m->p1, m->p2);
             break;
 
-        case 49:
+        case vemo::pageevent::bootLoaderVersion:
             bootLoaderVersionLabel.setText (vemo::versionLabelText (m->p1, m->p2), juce::dontSendNotification);
             modeLabel.setText ("Normal", juce::dontSendNotification);
             break;
 
-        case 76:
+        case vemo::pageevent::transferFinished:
             if (m->p3 != 0 && restoring)
             {
                 // A restore is kept: it goes on with the save, and is finished when that is.
-                postToMainComponent (105, 0, 0, 0);
-                postToMainComponent (65, 0, 0, 0);
+                postToMainComponent (vemo::pagerequest::coverPages, 0, 0, 0);
+                postToMainComponent (vemo::pagerequest::fullSave, 0, 0, 0);
                 statusLabel.setText (savingText, juce::dontSendNotification);
                 startJob (Job::save);
                 break;
@@ -303,7 +309,7 @@ void tab0::handleMessage (const juce::Message& message)
             {
                 statusLabel.setText (writeFinishedText.isEmpty() ? loadingFinishedText : writeFinishedText,
                                      juce::dontSendNotification);
-                postToMainComponent (105, 0, 0, 0);
+                postToMainComponent (vemo::pagerequest::coverPages, 0, 0, 0);
             }
             else
             {
@@ -315,14 +321,14 @@ void tab0::handleMessage (const juce::Message& message)
             saveToVemoButton.setEnabled (true);
             break;
 
-        case 96:
+        case vemo::pageevent::bootLoaderFound:
             firmwareVersionLabel.setText ("N/A", juce::dontSendNotification);
             bootLoaderVersionLabel.setText ("N/A", juce::dontSendNotification);
             connectionLabel.setText ("USB", juce::dontSendNotification);
             modeLabel.setText ("Boot mode", juce::dontSendNotification);
             break;
 
-        case 99:
+        case vemo::pageevent::thruProblem:
             refillOutputs();
             thruStatusLabel.setText (m->p1 == 1 ? thruBusyText : juce::String(), juce::dontSendNotification);
             break;
@@ -448,7 +454,7 @@ void tab0::buttonClicked (juce::Button* button)
             statusLabel.setText (saveNotConnectedText, juce::dontSendNotification);
             return;
         }
-        postToMainComponent (65, 0, 0, 0);
+        postToMainComponent (vemo::pagerequest::fullSave, 0, 0, 0);
         statusLabel.setText (savingText, juce::dontSendNotification);
         startJob (Job::save);
         saveToVemoButton.setEnabled (false);
@@ -495,8 +501,8 @@ void tab0::updateFromCheckedFile()
         std::copy (checked.image.begin(), checked.image.end(), vemo::BootLoaderBuffer().begin());
     firmwareKind = checked.kind;
     keepBackupBeforeOverwriting();
-    postToMainComponent (51, 0, 0, 0);
-    postToMainComponent (78, 0, firmwareKind, 0);
+    postToMainComponent (vemo::pagerequest::firmwareQuestion, 0, 0, 0);
+    postToMainComponent (vemo::pagerequest::firmwareKind, 0, firmwareKind, 0);
 }
 
 void tab0::startStoredUpdate()
@@ -507,8 +513,8 @@ void tab0::startStoredUpdate()
     std::copy_n (stored.data, std::min (stored.size, buffer.size()), buffer.begin());
     firmwareKind = vemo::firmwarefile::kindMain;
     keepBackupBeforeOverwriting();
-    postToMainComponent (51, 0, 0, 0);
-    postToMainComponent (78, 0, firmwareKind, 0);
+    postToMainComponent (vemo::pagerequest::firmwareQuestion, 0, 0, 0);
+    postToMainComponent (vemo::pagerequest::firmwareKind, 0, firmwareKind, 0);
 }
 
 void tab0::confirmThenReset (int which)
@@ -516,7 +522,7 @@ void tab0::confirmThenReset (int which)
     if (! askConfirmation || askConfirmation() != alertDialog_Update::positiveResult)
         return;
     keepBackupBeforeOverwriting();
-    postToMainComponent (59, which, 0, 0);
+    postToMainComponent (vemo::pagerequest::factoryReset, which, 0, 0);
     statusLabel.setText (resettingText, juce::dontSendNotification);
     startJob (Job::reset);
 }
@@ -529,11 +535,11 @@ void tab0::switchThru (bool on)
     if (on)
     {
         refillOutputs();
-        postToMainComponent (82, 1, 0, 0);
+        postToMainComponent (vemo::pagerequest::setThru, 1, 0, 0);
     }
     else
     {
-        postToMainComponent (82, 0, 0, 0);
+        postToMainComponent (vemo::pagerequest::setThru, 0, 0, 0);
         thruStatusLabel.setText ({}, juce::dontSendNotification);
     }
 }
@@ -565,7 +571,7 @@ void tab0::connectThru()
         thruStatusLabel.setText (thruSelfText, juce::dontSendNotification);
         return;
     }
-    postToMainComponent (80, index, 0, 0);
+    postToMainComponent (vemo::pagerequest::openThru, index, 0, 0);
     thruStatusLabel.setText (thruConnectedText, juce::dontSendNotification);
 }
 
@@ -685,11 +691,11 @@ void tab0::writeWholeConfiguration (const vemo::ImageBytes& image, const juce::S
     const bool shown = statusLabel.getText().startsWith (backupFailedText);
     if (! shown)
         statusLabel.setText (loadingText, juce::dontSendNotification);
-    postToMainComponent (34, 0, 0, 0);
-    postToMainComponent (35, 0, 0, 0);
-    postToMainComponent (36, 0, 0, 0);
-    postToMainComponent (37, 0, 0, 1);
-    postToMainComponent (105, 1, 0, 0);
+    postToMainComponent (vemo::pagerequest::reloadCurves, 0, 0, 0);
+    postToMainComponent (vemo::pagerequest::reloadAssignment, 0, 0, 0);
+    postToMainComponent (vemo::pagerequest::reloadResponse, 0, 0, 0);
+    postToMainComponent (vemo::pagerequest::reloadRepeatAndWriteAll, 0, 0, 1);
+    postToMainComponent (vemo::pagerequest::coverPages, 1, 0, 0);
     startJob (Job::fileWrite);
 }
 

@@ -8,6 +8,7 @@
 #include "pages/device/BackupList.h"
 #include "pages/device/EmbeddedFirmware.h"
 #include "ui/ChangeListDialog.h"
+#include "ui/NamedComboBox.h"
 #include "ui/alertDialog_Update.h"
 
 #include <array>
@@ -237,7 +238,7 @@ private:
     juce::TextButton newUpdateButton { "Have A New Update" };
 
     juce::ToggleButton thruToggle { "MIDI Thru" };
-    juce::ComboBox outputList;
+    vemo::NamedComboBox outputList;
     juce::TextButton refreshButton { "Refresh" };
     juce::TextButton connectButton { "Connect" };
     juce::Label thruStatusLabel;

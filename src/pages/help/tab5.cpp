@@ -2,6 +2,7 @@
 
 #include "device/CustomMessage.h"
 #include "pages/PageBackground.h"
+#include "ui/KeyboardAccess.h"
 #include "ui/Pictures.h"
 
 tab5::tab5 (juce::MessageListener* frame)
@@ -19,6 +20,7 @@ tab5::tab5 (juce::MessageListener* frame)
     // A deep folder still shows its whole path, squeezed.
     guideLabel.setMinimumHorizontalScale (0.4f);
     addAndMakeVisible (guideLabel);
+    vemo::makeReachableByKeyboard (*this);
     setSize (1000, 650);
 }
 
@@ -68,8 +70,8 @@ void tab5::paint (juce::Graphics& g)
                  juce::RectanglePlacement::centred);
 
     // Being shown: no firmware staged here, and the frame shows its own MIDI monitor.
-    vemo::post (target, 78, 0, 0, 0);
-    vemo::post (target, 61, 1, 0, 0);
+    vemo::post (target, vemo::pagerequest::firmwareKind, 0, 0, 0);
+    vemo::post (target, vemo::pagerequest::pageShown, 1, 0, 0);
 }
 
 void tab5::handleMessage (const juce::Message&)

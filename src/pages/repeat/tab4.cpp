@@ -1,11 +1,12 @@
 #include "pages/repeat/tab4.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "model/GlobalFieldText.h"
 #include "pages/PageBackground.h"
 #include "pages/shared/PageLayout.h"
+#include "ui/KeyboardAccess.h"
 
 namespace
 {
@@ -81,6 +82,21 @@ tab4::tab4 (juce::MessageListener* frame)
     editing.send = [this] { sendSettings(); };
     editing.refresh = [this] { refresh(); };
 
+    const std::pair<juce::Component*, const char*> names[] = {
+        { &repeatBox, "Repeat" },
+        { &clockBox, "Clock" },
+        { &modeBox, "Repeat Mode" },
+        { &divisionBox, "Time Division" },
+        { &swingBox, "Swing" },
+        { &gateSlider, "Gate (%)" },
+        { &gateReset, "Reset Gate" },
+        { &tempoSlider, "Tempo (Bpm)" },
+        { &tempoReset, "Reset Tempo" },
+    };
+    for (auto& [component, title] : names)
+        vemo::nameControl (*component, title);
+    vemo::makeReachableByKeyboard (*this);
+
     setWantsKeyboardFocus (true);
     setSize (1000, 700);
     refresh();
@@ -94,7 +110,7 @@ tab4::~tab4()
         slider->removeListener (&editing.pending());
 }
 
-void tab4::sendSettings() { vemo::post (target, 46, 0); }
+void tab4::sendSettings() { vemo::post (target, vemo::pagerequest::repeatParameters, 0); }
 
 void tab4::refresh()
 {
@@ -113,7 +129,7 @@ void tab4::refresh()
 void tab4::handleMessage (const juce::Message& message)
 {
     auto* m = dynamic_cast<const CCustomMessage*> (&message);
-    if (m == nullptr || m->code != 33)
+    if (m == nullptr || m->code != vemo::pageevent::repeatReloaded)
         return;
     refresh();
     editing.reloaded();
@@ -163,7 +179,7 @@ void tab4::buttonClicked (juce::Button* button)
     if (button == &saveButton)
     {
         // Marked as saved by the device link once the controller has acknowledged the store.
-        editing.save ([this] { vemo::post (target, 46, 1); });
+        editing.save ([this] { vemo::post (target, vemo::pagerequest::repeatParameters, 1); });
     }
     else if (button == &undoButton)
         editing.undo();
@@ -215,6 +231,7 @@ void tab4::resized()
     const int textBoxWidth = juce::jmax (40, getWidth() * 60 / 1000);
     for (auto* slider : { &gateSlider, &tempoSlider })
         slider->setTextBoxStyle (juce::Slider::TextBoxLeft, false, textBoxWidth, slider->getHeight());
+    vemo::orderFocusByReading (*this);
 }
 
 void tab4::paint (juce::Graphics& g)
@@ -232,5 +249,5 @@ void tab4::paint (juce::Graphics& g)
     for (auto& [text, x, y, w] : labels)
         vemo::paintSettingLabel (g, *this, text, x, y, w, rowHeight);
     // Being shown: the frame shows its own MIDI monitor.
-    vemo::post (target, 61, 1, 0, 0);
+    vemo::post (target, vemo::pagerequest::pageShown, 1, 0, 0);
 }

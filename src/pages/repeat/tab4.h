@@ -1,11 +1,12 @@
 #pragma once
 
 #include "pages/shared/PageEditing.h"
+#include "ui/NamedComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The note repeat page: on/off, clock, mode, time division, swing, gate and tempo.
-// Its events go to the page frame's message listener: 46 (0 send, 1 store) and 61.
+// It posts to the page frame pagerequest::repeatParameters (0 send, 1 store) and pageShown.
 // Controls carry component IDs for tests: save, undo, redo, repeat, clock, repeatMode,
 // timeDivision, swing, gate, gateReset, tempo, tempoReset.
 class tab4 : public juce::Component
@@ -36,7 +37,7 @@ private:
     juce::MessageListener* target;
 
     juce::TextButton saveButton { "Save To Vemo" }, undoButton { "Undo" }, redoButton { "Redo" };
-    juce::ComboBox repeatBox, clockBox, modeBox, divisionBox, swingBox;
+    vemo::NamedComboBox repeatBox, clockBox, modeBox, divisionBox, swingBox;
     juce::Slider gateSlider, tempoSlider;
     juce::TextButton gateReset { "Reset" }, tempoReset { "Reset" };
 

@@ -1,11 +1,12 @@
 #include "pages/response/tab3.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "model/GlobalFieldText.h"
 #include "pages/PageBackground.h"
 #include "pages/shared/PageLayout.h"
+#include "ui/KeyboardAccess.h"
 
 using vemo::PadResponseKind;
 
@@ -212,6 +213,25 @@ tab3::tab3 (juce::MessageListener* frame)
     editing.send = [this] { sendSettings(); };
     editing.refresh = [this] { refresh(); };
 
+    const std::pair<juce::Component*, const char*> names[] = {
+        { &channelBox, "Global Channel" },
+        { &transposeBox, "Transpose" },
+        { &velocityBox, "Pad Velocity" },
+        { &octaveBox, "Octave" },
+        { &padSelector, "Pad" },
+    };
+    for (auto& [component, title] : names)
+        vemo::nameControl (*component, title);
+    for (auto& s : globals)
+    {
+        vemo::nameControl (s.slider, vemo::globalFieldLabel (s.field));
+        vemo::nameControl (s.reset, "Reset " + vemo::globalFieldLabel (s.field));
+    }
+    for (auto* area : ownedExtras)
+        if (dynamic_cast<HiddenArea*> (area) != nullptr)
+            area->setAccessible (false);
+    vemo::makeReachableByKeyboard (*this);
+
     setWantsKeyboardFocus (true);
     setSize (1000, 700);
     refresh();
@@ -227,7 +247,7 @@ tab3::~tab3()
         s.slider.removeListener (&editing.pending());
 }
 
-void tab3::sendSettings() { vemo::post (target, 44, 0); }
+void tab3::sendSettings() { vemo::post (target, vemo::pagerequest::globalParameters, 0); }
 
 int tab3::selectedPad() const { return juce::jmax (0, padSelector.getSelectedItemIndex()); }
 
@@ -263,9 +283,15 @@ void tab3::refresh()
 void tab3::showSelectedPad()
 {
     const int pad = selectedPad();
+    const juce::String which = " of pad " + juce::String (pad + 1);
     for (size_t i = 0; i < kinds.size(); ++i)
+    {
         kinds[i].slider.setValue (vemo::padPosition (vemo::ConfigImage(), kindAt (i), pad, isInFactoryMode()),
                                   juce::dontSendNotification);
+        const juce::String label (vemo::padResponseKindInfo (kindAt (i)).label);
+        vemo::nameControl (kinds[i].slider, label + which);
+        vemo::nameControl (kinds[i].reset, "Reset " + label);
+    }
 }
 
 void tab3::applyAllPads()
@@ -294,7 +320,7 @@ void tab3::handleMessage (const juce::Message& message)
 
     switch (m->code)
     {
-        case 32:
+        case vemo::pageevent::responseReloaded:
         {
             refresh();
             auto& image = vemo::ConfigImage();
@@ -303,14 +329,14 @@ void tab3::handleMessage (const juce::Message& message)
             editing.reloaded();
             break;
         }
-        case 88:
+        case vemo::pageevent::curveChosen:
             if (juce::isPositiveAndBelow (m->p1, 4))
             {
                 velocityBox.setSelectedItemIndex (m->p1, juce::sendNotificationAsync);
                 sendSettings();
             }
             break;
-        case 94:
+        case vemo::pageevent::padTouched:
             if (! allPadsOn() && juce::isPositiveAndBelow (m->p1, vemo::responsePadCount))
                 padSelector.setSelectedItemIndex (m->p1, juce::sendNotificationAsync);
             break;
@@ -382,7 +408,7 @@ void tab3::buttonClicked (juce::Button* button)
     if (button == &saveButton)
     {
         // Marked as saved by the device link once the controller has acknowledged the store.
-        editing.save ([this] { vemo::post (target, 44, 1); });
+        editing.save ([this] { vemo::post (target, vemo::pagerequest::globalParameters, 1); });
         return;
     }
     if (button == &undoButton)
@@ -534,6 +560,7 @@ void tab3::resized()
         k.slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, textBoxWidth, k.slider.getHeight());
     for (auto& s : globals)
         s.slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, textBoxWidth, s.slider.getHeight());
+    vemo::orderFocusByReading (*this);
 }
 
 void tab3::paint (juce::Graphics& g)
@@ -579,5 +606,5 @@ void tab3::paint (juce::Graphics& g)
         }
     }
     // Being shown: the frame shows its own MIDI monitor.
-    vemo::post (target, 61, 1, 0, 0);
+    vemo::post (target, vemo::pagerequest::pageShown, 1, 0, 0);
 }

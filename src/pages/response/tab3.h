@@ -2,6 +2,7 @@
 
 #include "model/PadResponse.h"
 #include "pages/shared/PageEditing.h"
+#include "ui/NamedComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +11,7 @@
 // The pad response page: global channel, octave, transpose, velocity source, aftertouch delay,
 // fixed velocities, retrigger time and the four sensor values of each pad, with the positions of
 // all 16 pads in four grids. A hidden factory mode edits raw values that become the pads' bases.
-// Its events go to the page frame's message listener: 44 (0 send, 1 store) and 61.
+// It posts to the page frame pagerequest::globalParameters (0 send, 1 store) and pageShown.
 // Controls carry component IDs for tests: save, undo, redo, globalChannel, transpose,
 // padVelocity, octave, pad, allPads, the pad sliders padKind0..padKind3 with padKindReset0..3,
 // the global sliders field9, field10, field11, field12, field17 with fieldReset9.., the grids
@@ -75,7 +76,7 @@ private:
     juce::MessageListener* target;
 
     juce::TextButton saveButton { "Save To Vemo" }, undoButton { "Undo" }, redoButton { "Redo" };
-    juce::ComboBox channelBox, transposeBox, velocityBox, octaveBox, padSelector;
+    vemo::NamedComboBox channelBox, transposeBox, velocityBox, octaveBox, padSelector;
     juce::ToggleButton allPadsButton { "All Pads" };
     juce::GroupComponent padGroup { "padSetting", "Pad Setting" }, infoGroup { "info", "Pad Setting Info" };
     std::array<PadKindControls, vemo::responseKindCount> kinds;

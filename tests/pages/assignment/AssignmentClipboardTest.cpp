@@ -41,7 +41,7 @@ protected:
     {
         int n = 0;
         for (const auto& p : recorder.posts)
-            n += p.code == 42 ? 1 : 0;
+            n += p.code == pagerequest::scene ? 1 : 0;
         return n;
     }
 };
@@ -112,7 +112,7 @@ TEST_F (AssignmentClipboard, APasteIntoOtherScenesSendsEachOfThem)
     drain();
     std::vector<int> sent;
     for (const auto& p : recorder.posts)
-        if (p.code == 42)
+        if (p.code == pagerequest::scene)
             sent.push_back (p.p1);
     // Scene 1 (shown) already held it; the other 47 are sent, each once.
     ASSERT_EQ (sent.size(), 47u);

@@ -142,7 +142,7 @@ TEST_F (AssignmentDisplay, ThePadGridIsTheControllersAndInfoTextsFollowTheBank)
 }
 
 // Exactly one control is lit: the one whose editor shows. Clicks on tiles, on pictures, from the
-// controller (event 93) and the page's own selection at start and after undo all count.
+// controller (controlTouched) and the page's own selection at start and after undo all count.
 TEST_F (AssignmentDisplay, OnlyTheSelectedControlIsLit)
 {
     auto lit = [this] {
@@ -164,7 +164,7 @@ TEST_F (AssignmentDisplay, OnlyTheSelectedControlIsLit)
     EXPECT_EQ (page->getHistory().top(), snapshots) << "choosing a control is no step to undo";
     click (page->encoderPicture (2));
     EXPECT_EQ (lit(), std::vector<int> { 22 }) << "a picture click";
-    event (93, 22);
+    event (pageevent::controlTouched, 22);
     EXPECT_EQ (lit(), std::vector<int> { tab2::pedalSelection }) << "touched on the controller";
     click (page->padButton (3));
     EXPECT_EQ (lit(), std::vector<int> { 3 }) << "a tile click after the pedal";
@@ -300,7 +300,7 @@ TEST_F (AssignmentEdits, EachListWritesItsByteAndSendsTheShownScene)
         for (size_t i = 0; i < (size_t) imageSize; ++i)
             changed += before[i] != ConfigImage()[i] ? 1 : 0;
         EXPECT_EQ (changed, 1) << "one byte changes";
-        EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, s, 1, 0 } }));
+        EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, s, 1, 0 } }));
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F (AssignmentEdits, NoteToggleAftertouchAndSyncSwitches)
 {
     click (page->noteToggleSwitch());
     EXPECT_EQ (at (sceneControl67Offset + 0), 1);
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 0, 1, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, 0, 1, 0 } }));
 
     click (page->aftertouchSwitch());
     EXPECT_EQ (at (sceneControl66Offset + 0), 1);
@@ -333,7 +333,7 @@ TEST_F (AssignmentEdits, NoteToggleAftertouchAndSyncSwitches)
     EXPECT_TRUE (recorder.take().empty()) << "Sync sends nothing";
     EXPECT_EQ (page->getHistory().top(), top + 1) << "but is recorded";
     click (page->noteToggleSwitch());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 0, 0, 0 } })) << "b carries Sync";
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, 0, 0, 0 } })) << "b carries Sync";
 }
 
 TEST_F (AssignmentEdits, NothingIsEditedWhileTheQuitQuestionShows)
@@ -353,7 +353,7 @@ TEST_F (AssignmentEdits, AReSelectionDuringTheQuitQuestionLeavesTheNextChoiceCou
 {
     SyncedImage()[39145] = 2;
     quitQuestionShowing = 1;
-    event (31);
+    event (pageevent::assignmentReloaded);
     quitQuestionShowing = 0;
     tick();
     recorder.take();
@@ -364,8 +364,8 @@ TEST_F (AssignmentEdits, AReSelectionDuringTheQuitQuestionLeavesTheNextChoiceCou
     EXPECT_EQ (page->getHistory().top(), top + 1) << "the scene change is a step to undo";
     tick();
     const auto posts = recorder.take();
-    EXPECT_TRUE (posted (posts, { 75, 5, 0, 0 }));
-    EXPECT_TRUE (posted (posts, { 42, 5, 1, 0 }));
+    EXPECT_TRUE (posted (posts, { pagerequest::selectScene, 5, 0, 0 }));
+    EXPECT_TRUE (posted (posts, { pagerequest::scene, 5, 1, 0 }));
 }
 
 TEST_F (AssignmentEdits, StartingThePageChangesNothingInTheImage)
@@ -399,7 +399,7 @@ TEST_F (AssignmentBanks, PadAndEncoderBankIndicatorsStepThroughTheBanks)
         EXPECT_EQ (at (39146), expected);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ (page->padBankIndicator (k).isVisible(), k == expected);
-        EXPECT_EQ (recorder.take(), (std::vector<Post> { { 70, expected, 0, 0 } }));
+        EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::padBank, expected, 0, 0 } }));
     }
 
     click (page->encoderBankIndicator (0));
@@ -407,7 +407,7 @@ TEST_F (AssignmentBanks, PadAndEncoderBankIndicatorsStepThroughTheBanks)
     EXPECT_EQ (page->getEncoderBank(), 2);
     EXPECT_EQ (at (39147), 2);
     EXPECT_TRUE (page->encoderBankIndicator (2).isVisible());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 72, 1, 0, 0 }, { 72, 2, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::encoderBank, 1, 0, 0 }, { pagerequest::encoderBank, 2, 0, 0 } }));
     click (page->encoderPicture (0));
     EXPECT_EQ (page->title().getText(), "Encoder 13");
     EXPECT_TRUE (page->encoderInfo (0).getText().endsWith ("13"));
@@ -418,14 +418,14 @@ TEST_F (AssignmentBanks, ChoosingASceneInSceneBankTwoSendsItAtOnceAndAfterOneTic
     click (page->sceneBankIndicator (0));
     click (page->sceneBankIndicator (1));
     EXPECT_EQ (page->sceneList().getItemText (4), "Scene 37");
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 102, 1, 0, 0 }, { 102, 2, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::sceneBank, 1, 0, 0 }, { pagerequest::sceneBank, 2, 0, 0 } }));
 
     choose (page->sceneList(), 4);
     EXPECT_EQ (page->getScene(), 36);
     EXPECT_EQ (at (39152), 36);
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 75, 36, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::selectScene, 36, 0, 0 } }));
     tick();
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 36, 1, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, 36, 1, 0 } }));
     tick();
     EXPECT_TRUE (recorder.take().empty()) << "sent once";
 
@@ -437,7 +437,7 @@ TEST_F (AssignmentBanks, ChoosingASceneInSceneBankTwoSendsItAtOnceAndAfterOneTic
     EXPECT_EQ (page->getScene(), 0);
     EXPECT_EQ (at (39153), 0);
     EXPECT_TRUE (page->sceneBankIndicator (0).isVisible());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 102, 0, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::sceneBank, 0, 0, 0 } }));
 }
 
 TEST_F (AssignmentBanks, WithoutSyncTheControllerIsNotToldTheScene)
@@ -447,7 +447,7 @@ TEST_F (AssignmentBanks, WithoutSyncTheControllerIsNotToldTheScene)
     click (page->sceneBankIndicator (0));
     choose (page->sceneList(), 2);
     tick();
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 18, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, 18, 0, 0 } }));
 }
 
 TEST_F (AssignmentBanks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves)
@@ -456,10 +456,10 @@ TEST_F (AssignmentBanks, BankModeSwitchTellsTheControllerWhichBankItsButtonMoves
     choose (page->sceneList(), 3); // scene 19, bank 1
     recorder.take();
     click (page->bankModeSwitch());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 100, 1, 0, 0 }, { 102, 1, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::bankMode, 1, 0, 0 }, { pagerequest::sceneBank, 1, 0, 0 } }));
     EXPECT_TRUE (page->sceneBankIndicator (1).isVisible());
     click (page->bankModeSwitch());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 100, 0, 0, 0 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::bankMode, 0, 0, 0 } }));
     EXPECT_TRUE (page->padBankIndicator (page->getPadBank()).isVisible());
 }
 
@@ -512,8 +512,8 @@ TEST_F (AssignmentHistory, UndoAndRedoTellTheControllerTheSceneOnceAndSendIt)
         int selections = 0, sends = 0;
         for (const auto& p : recorder.take())
         {
-            selections += p.code == 75 ? 1 : 0;
-            sends += p.code == 42 && p.p3 == 0 ? 1 : 0;
+            selections += p.code == pagerequest::selectScene ? 1 : 0;
+            sends += p.code == pagerequest::scene && p.p3 == 0 ? 1 : 0;
         }
         EXPECT_EQ (selections, 1) << button->getButtonText();
         EXPECT_EQ (sends, 1) << button->getButtonText() << ": the restored scene travels";
@@ -603,7 +603,7 @@ TEST_F (AssignmentSaving, SaveCountsDownTwoSecondsThenReturnsWithItsSecondText)
     at (padByte (2, 0, 1)) = 99;
     recorder.take();
     click (page->saveButton());
-    EXPECT_EQ (recorder.take(), (std::vector<Post> { { 42, 2, 1, 1 } }));
+    EXPECT_EQ (recorder.take(), (std::vector<Post> { { pagerequest::scene, 2, 1, 1 } }));
     EXPECT_NE (SyncedImage()[(size_t) padByte (2, 0, 1)], 99) << "saved only once the controller acknowledges the store";
     for (int i = 0; i < 9; ++i)
     {
@@ -626,7 +626,7 @@ TEST_F (AssignmentSaving, ConfigurationReceivedRestartsTheHistoryAndShowsTheCont
     ConfigImage()[39146] = 1;
     recorder.take();
 
-    event (31);
+    event (pageevent::assignmentReloaded);
     tick();
     EXPECT_EQ (page->getScene(), 20);
     EXPECT_EQ (page->sceneList().getItemText (0), "Scene 17");
@@ -638,27 +638,27 @@ TEST_F (AssignmentSaving, ConfigurationReceivedRestartsTheHistoryAndShowsTheCont
     EXPECT_FALSE (page->undoButton().isEnabled());
     EXPECT_FALSE (page->redoButton().isEnabled());
     const auto posts = recorder.take();
-    EXPECT_TRUE (posted (posts, { 70, 1, 0, 0 }));
-    EXPECT_TRUE (posted (posts, { 72, 2, 0, 0 }));
-    EXPECT_FALSE (posted (posts, { 75, 20, 0, 0 })) << "the controller reported this scene: nothing to tell it";
+    EXPECT_TRUE (posted (posts, { pagerequest::padBank, 1, 0, 0 }));
+    EXPECT_TRUE (posted (posts, { pagerequest::encoderBank, 2, 0, 0 }));
+    EXPECT_FALSE (posted (posts, { pagerequest::selectScene, 20, 0, 0 })) << "the controller reported this scene: nothing to tell it";
     for (const auto& p : posts)
-        EXPECT_NE (p.code, 42) << "nor to send it the scene it holds";
+        EXPECT_NE (p.code, pagerequest::scene) << "nor to send it the scene it holds";
 }
 
 TEST_F (AssignmentSaving, TouchedControlsAreSelected)
 {
     click (page->encoderBankIndicator (0)); // encoder bank 1
-    event (93, 22);
+    event (pageevent::controlTouched, 22);
     EXPECT_EQ (page->getSelection(), tab2::pedalSelection);
     EXPECT_TRUE (page->pedalButton().getToggleState());
-    event (93, 16);
+    event (pageevent::controlTouched, 16);
     EXPECT_EQ (page->getSelection(), 20);
     EXPECT_EQ (page->title().getText(), "Encoder 7");
-    event (93, 9);
+    event (pageevent::controlTouched, 9);
     EXPECT_EQ (page->title().getText(), "Pad 10");
     for (int bad : { 23, 100, -1, 255 })
     {
-        event (93, bad);
+        event (pageevent::controlTouched, bad);
         EXPECT_EQ (page->getSelection(), 9) << bad;
     }
 }
@@ -701,7 +701,7 @@ TEST_F (AssignmentUntrustedState, BadStateBytesNeverReachPastTheLastSceneOrContr
         ConfigImage()[(size_t) c.offset] = (std::uint8_t) c.value;
         SyncedImage()[(size_t) c.offset] = (std::uint8_t) c.value;
         makePage();
-        event (31);
+        event (pageevent::assignmentReloaded);
         choose (page->sceneList(), 15);
         choose (page->noteList(), 5);
         click (page->padBankIndicator (page->getPadBank()));
@@ -731,11 +731,11 @@ TEST_F (AssignmentUntrustedState, BadStateBytesNeverReachPastTheLastSceneOrContr
         }
         for (const auto& p : recorder.take())
         {
-            if (p.code == 42 || p.code == 75)
+            if (p.code == pagerequest::scene || p.code == pagerequest::selectScene)
             {
                 EXPECT_LT (p.p1, 48) << p;
             }
-            if (p.code == 70 || p.code == 72 || p.code == 102)
+            if (p.code == pagerequest::padBank || p.code == pagerequest::encoderBank || p.code == pagerequest::sceneBank)
             {
                 EXPECT_LT (p.p1, 3) << p;
             }

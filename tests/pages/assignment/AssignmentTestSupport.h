@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "model/SceneRecords.h"

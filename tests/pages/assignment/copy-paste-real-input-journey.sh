@@ -17,20 +17,26 @@ scene_shot="$outdir/assignment-scene-menu.png"
 rm -f "$control_shot" "$scene_shot"
 # Points of the window: the frame is 1200 x 700, a tab bar 40 high over the 1000 x 660 page.
 right_click_at() { find_window || return 1; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 3; sleep 0.8; }
-choose_item() { for _ in $(seq 1 "$1"); do x xdotool key Down; sleep 0.15; done; x xdotool key Return; sleep 0.8; }
+choose_item() {
+  local keys=() _
+  for _ in $(seq 1 "$1"); do keys+=(Down); done
+  menu_keys "${keys[@]}" Return
+}
 
 start_editor --simulate --no-demo --sim-save "$work/held.vemo" --backup-folder "$work/backups"
 find_window
 wait_read
 click_tab 2
 right_click_at 105 411      # pad 1's picture
+wait_menu
 x import -window root "$control_shot" || true
 choose_item 1               # "Copy Pad 1"
 right_click_at 229 312      # pad 6's picture
 choose_item 2               # "Paste onto Pad 6"
 right_click_at 640 359      # the scene list
+wait_menu
 x import -window root "$scene_shot" || true
-x xdotool key Escape; sleep 0.5
+menu_keys Escape
 
 kill -TERM "$editor_pid"; sleep 2
 fail=0

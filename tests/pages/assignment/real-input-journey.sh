@@ -36,8 +36,9 @@ PY
 # menu_down X Y N: opens the list at X Y (its menu opens at the current entry), goes N entries down.
 menu_down() {
   click_at "$1" "$2"
-  for _ in $(seq 1 "$3"); do x xdotool key Down; sleep 0.15; done
-  x xdotool key Return; sleep 0.8
+  local keys=() _
+  for _ in $(seq 1 "$3"); do keys+=(Down); done
+  menu_keys "${keys[@]}" Return
 }
 # pad_one FILE: "note channel" of pad 1 in scene 1 of a saved configuration.
 pad_one() {
@@ -54,16 +55,15 @@ wait_read
 click_tab 2           # the "Vemo" tab: the assignment page
 click_at 105 411      # pad 1's picture, bottom left of the pad grid
 menu_down 835 195 5   # the note list: 60 -> 65
-click_at 863 359      # "Save To Vemo"
-sleep 2
-kill -TERM "$editor_pid"; sleep 2
-if kill -0 "$editor_pid" 2>/dev/null; then
+click_save 863 359    # "Save To Vemo"
+quit_after_save
+if [ "$code" = running ]; then
   say "FAILED: closing after \"Save To Vemo\" still asks or hangs"; fail=1
   answer 205 || kill -KILL "$editor_pid" 2>/dev/null || true
+  wait_for_exit
 else
-  say "ok: nothing unsaved after the first edit was saved"
+  say "ok: nothing unsaved once the first edit's save had ended (asked $quit_asked time(s) while it ran)"
 fi
-wait_for_exit
 for which in first first-stored; do
   got=$(pad_one "$work/$which.vemo")
   if [ "$got" = "65 0" ]; then say "ok: $which: pad 1 plays note 65"; else say "FAILED: $which: pad 1 holds '$got', expected '65 0'"; fail=1; fi
@@ -80,7 +80,7 @@ click_tab 2       # the "Vemo" tab: the assignment page
 click_at 105 411  # pad 1's picture, bottom left of the pad grid
 menu_down 835 195 2   # 65 -> 67 ...
 x xdotool key ctrl+z; sleep 1   # ... and back to 65 (undo is sent one timer tick later)
-click_at 863 359      # "Save To Vemo"
+click_save 863 359    # "Save To Vemo"
 sleep 2
 find_window
 x import -window "$win" "$shot"

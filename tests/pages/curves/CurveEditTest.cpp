@@ -103,7 +103,7 @@ TEST_F (CurveEditTest, APressSelectsANearPointRightNeighbourFirstOrAddsOne)
         release (px (c.pressX), py (70));
         drain();
         const auto& p = list.points[(size_t) list.selected];
-        EXPECT_EQ (owner.withCode (85), (std::vector<Posted> { { 85, p.x, p.y, list.selected } }));
+        EXPECT_EQ (owner.withCode (pageevent::pointSelected), (std::vector<Posted> { { pageevent::pointSelected, p.x, p.y, list.selected } }));
         EXPECT_FALSE (edit.isLocked());
     }
 }
@@ -153,7 +153,7 @@ TEST_F (CurveEditTest, DraggingAnInteriorPointStopsBesideItsNeighbours)
     release (px (255) + 50, py (0) + 30);
     drain();
     EXPECT_EQ (edit.getCursor(), 1);
-    EXPECT_EQ (owner.withCode (85).back(), (Posted { 85, 254, 0, 2 }));
+    EXPECT_EQ (owner.withCode (pageevent::pointSelected).back(), (Posted { pageevent::pointSelected, 254, 0, 2 }));
 }
 
 TEST_F (CurveEditTest, DraggingAnEndPointChangesOnlyItsHeight)
@@ -193,7 +193,7 @@ TEST_F (CurveEditTest, DraggingFarAboveDeletesThePointAndEndsTheDrag)
     EXPECT_EQ (xs(), (std::vector<int> { 0, 150, 255 }));
     EXPECT_EQ (list.points[1].y, 60);
     drain();
-    EXPECT_EQ (owner.withCode (85), (std::vector<Posted> { { 85, 150, 60, 1 } }));
+    EXPECT_EQ (owner.withCode (pageevent::pointSelected), (std::vector<Posted> { { pageevent::pointSelected, 150, 60, 1 } }));
 
     release (px (200), py (30));
     EXPECT_EQ (edit.getCursor(), 1) << "the removal is one step of the history";
@@ -301,12 +301,12 @@ TEST_F (CurveEditTest, PaintReportsTheNumberOfPointsWhenItChanges)
     paintOnce();
     paintOnce();
     drain();
-    EXPECT_EQ (owner.withCode (86), (std::vector<Posted> { { 86, 2, 0, 0 } }));
+    EXPECT_EQ (owner.withCode (pageevent::pointCount), (std::vector<Posted> { { pageevent::pointCount, 2, 0, 0 } }));
 
     click (px (100), py (50));
     paintOnce();
     drain();
-    EXPECT_EQ (owner.withCode (86).back(), (Posted { 86, 3, 0, 0 }));
+    EXPECT_EQ (owner.withCode (pageevent::pointCount).back(), (Posted { pageevent::pointCount, 3, 0, 0 }));
 }
 
 TEST_F (CurveEditTest, AnEmptyListIsCompletedAndABadSelectionMended)

@@ -49,7 +49,7 @@ protected:
     {
         writeCurveTable (SyncedImage(), k, table);
         writeCurveTable (ConfigImage(), k, table);
-        page->postMessage (new CCustomMessage (30));
+        page->postMessage (new CCustomMessage (pageevent::curvesReloaded));
         drain();
     }
 
@@ -259,7 +259,7 @@ TEST_F (CurvesClipboardTest, APasteIntoTheShownCurveTakesEveryByteAndRedrawsTheP
     EXPECT_EQ (page->getPasteMessage().getText(), "Dynamic Curve 4 pasted into Dynamic Curve 1.");
     EXPECT_EQ (page->getEditor().getCursor(), 1);
     EXPECT_TRUE (page->getUndoButton().isEnabled());
-    EXPECT_TRUE (frame.withCode (40).empty()) << "sent when the user leaves the page, like any edit here";
+    EXPECT_TRUE (frame.withCode (pagerequest::curve).empty()) << "sent when the user leaves the page, like any edit here";
     EXPECT_TRUE (quitNeedsQuestion());
 
     click (page->getUndoButton());
@@ -272,9 +272,9 @@ TEST_F (CurvesClipboardTest, APasteIntoTheShownCurveTakesEveryByteAndRedrawsTheP
     EXPECT_EQ (configTable (0), sampleTable (6)) << "redo pastes again, detail and all";
     EXPECT_EQ (page->getEditedList().points, sampleCurve (sampleTable (6)).points);
 
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 0, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 0, 0, 0 } }));
     EXPECT_EQ (configTable (0), sampleTable (6)) << "leaving keeps the detail";
 }
 
@@ -297,7 +297,7 @@ TEST_F (CurvesClipboardTest, APasteIntoAHiddenCurveIsAStepOfTheShownOneAndTravel
 
     // Saving the shown curve stores only that one: the pasted curve stays unsaved.
     click (page->getSaveButton());
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 1, 1, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 1, 1, 0 } }));
     copyCurveTable (ConfigImage(), SyncedImage(), 1); // as the acknowledged store leaves it
     EXPECT_TRUE (quitNeedsQuestion()) << "Dynamic Curve 4 is not stored";
 
@@ -309,9 +309,9 @@ TEST_F (CurvesClipboardTest, APasteIntoAHiddenCurveIsAStepOfTheShownOneAndTravel
     EXPECT_EQ (configTable (3), sampleTable (5));
 
     frame.received.clear();
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 3, 0, 0 } })) << "the hidden curve goes out when the user leaves";
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 3, 0, 0 } })) << "the hidden curve goes out when the user leaves";
 }
 
 TEST_F (CurvesClipboardTest, APendingValueIsItsOwnStepBeforeThePaste)

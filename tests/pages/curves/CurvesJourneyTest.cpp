@@ -1,5 +1,6 @@
 #include "CurvesTestSupport.h"
 
+#include "CurvesRig.h"
 #include "frame/RigTestSupport.h"
 
 namespace vemo::curvestest
@@ -11,23 +12,9 @@ using frametest::Destination;
 
 // The whole editor (frame, device link, pages) against the virtual controller, one link tick and
 // 20 ms of the controller's clock per step.
-class CurvesJourney : public frametest::RigTest
+class CurvesJourney : public CurvesRig
 {
 protected:
-    // Connected, with the device page showing: it reports its mode each time it paints, also
-    // while the configuration is being read.
-    void connect()
-    {
-        ASSERT_GE (stepsUntil ([&] {
-                       frame->postMessage (new CCustomMessage (61, 1, 0, 0));
-                       return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
-                   },
-                               300),
-                   0);
-        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
-        step (2);
-    }
-
     tab1& page() { return frame->getCurvesPage(); }
 
     // The pad response page's "Pad Velocity" box: the one offering the dynamic curves.
@@ -56,18 +43,8 @@ protected:
     void leaveCurvesPage()
     {
         frame->getTabs().setCurrentTabIndex (MainComponent::responseTab);
-        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+        frame->postMessage (new CCustomMessage (pagerequest::pageShown, 1, 0, 0));
         drain();
-    }
-
-    // The controller's table, turned back into the editor's entry order.
-    CurveTable controllerCurve (VirtualController::Memory memory, int k)
-    {
-        const auto wire = rig.controller().settings (memory).curves[(size_t) k];
-        CurveTable t {};
-        for (int e = 0; e < curveSize; ++e)
-            t[(size_t) e] = wire[(size_t) (255 - e)];
-        return t;
     }
 
     void drawFallingCurve()
@@ -109,7 +86,7 @@ TEST_F (CurvesJourney, ADrawnCurveReachesTheControllerWhenTheUserLeavesAndIsStor
     EXPECT_GT (drawn[10], drawn[240]) << "the falling stroke";
     EXPECT_EQ (drawn, toCurveTable (rasterizeCurve (page().getEditedList()))) << "the page shows what the image holds";
     // The pad response page was told to use this curve, and shows it.
-    EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { Destination::responsePage, 88, 1, 0, 0 }),
+    EXPECT_NE (std::find (frame.delivered.begin(), frame.delivered.end(), Delivery { Destination::responsePage, pageevent::curveChosen, 1, 0, 0 }),
                frame.delivered.end());
     step (2);
     auto* velocityBox = padVelocityBox();
@@ -218,10 +195,10 @@ TEST_F (CurvesJourney, PadsPlayedOnTheControllerShowOnTheVelocityMonitor)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ ((int) page().getMonitorBar (i).getValue(), curve[(size_t) positions[i]]) << positions[i];
 
-    // Each tested hit goes on to the Thru output as the device link's request 83.
+    // Each tested hit goes on to the Thru output as the device link's Thru note request.
     int thruRequests = 0;
     for (const auto& d : frame.delivered)
-        if (d.to == Destination::deviceLink && d.code == 83)
+        if (d.to == Destination::deviceLink && d.code == linkrequest::thruNote)
             ++thruRequests;
     EXPECT_EQ (thruRequests, 3);
 }

@@ -1,6 +1,6 @@
 #include "CurvesTestSupport.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "pages/curves/tab1.h"
 
 #include <functional>
@@ -54,7 +54,7 @@ protected:
 
     void hit (int a, int b, int note = 36)
     {
-        page->postMessage (new CCustomMessage (56, a, b, note));
+        page->postMessage (new CCustomMessage (pageevent::padHit, a, b, note));
         drain();
     }
 
@@ -69,7 +69,7 @@ protected:
 TEST_F (CurvesPageTest, StartsOnTheFirstCurveSampledToThirtyThreePoints)
 {
     EXPECT_EQ (page->getCurveBox().getText(), "Dynamic Curve 1");
-    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 0, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curveChosen), (std::vector<Posted> { { pagerequest::curveChosen, 0, 0, 0 } }));
     EXPECT_EQ (page->getEditedList().points.size(), 33u);
     EXPECT_EQ (page->getEditedList().points[4].y, exactTable (0)[32]);
     EXPECT_EQ (page->getEditor().getReference().points, page->getEditedList().points);
@@ -85,8 +85,8 @@ TEST_F (CurvesPageTest, ChoosingACurveTellsThePadResponsePageAndLoadsIt)
 {
     frame.received.clear();
     chooseCurve (2);
-    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 2, 0, 0 } }));
-    EXPECT_TRUE (frame.withCode (40).empty()) << "choosing does not send";
+    EXPECT_EQ (frame.withCode (pagerequest::curveChosen), (std::vector<Posted> { { pagerequest::curveChosen, 2, 0, 0 } }));
+    EXPECT_TRUE (frame.withCode (pagerequest::curve).empty()) << "choosing does not send";
     const auto& points = page->getEditedList().points;
     ASSERT_EQ (points.size(), 33u);
     EXPECT_EQ (points.front().x, 0);
@@ -104,7 +104,7 @@ TEST_F (CurvesPageTest, ChoosingACurveTellsThePadResponsePageAndLoadsIt)
     frame.received.clear();
     chooseCurve (3);
     quitQuestionShowing = 0;
-    EXPECT_TRUE (frame.withCode (87).empty());
+    EXPECT_TRUE (frame.withCode (pagerequest::curveChosen).empty());
     EXPECT_EQ (page->getCurveIndex(), 2);
 }
 
@@ -133,24 +133,24 @@ TEST_F (CurvesPageTest, TheValueSliderMovesThePointAndColoursItsBar)
         EXPECT_EQ (page->getEditor().getCursor(), ++steps);
         EXPECT_EQ (configTable (1)[80], c.value) << "committed into the image";
     }
-    EXPECT_TRUE (frame.withCode (40).empty()) << "commits do not send";
+    EXPECT_TRUE (frame.withCode (pagerequest::curve).empty()) << "commits do not send";
 }
 
 TEST_F (CurvesPageTest, TheSelectedPointShowsInTheLabels)
 {
-    page->postMessage (new CCustomMessage (85, 255, 0, 32));
+    page->postMessage (new CCustomMessage (pageevent::pointSelected, 255, 0, 32));
     drain();
     EXPECT_EQ (page->getXLabel().getText(), "X:127");
     EXPECT_EQ (page->getYLabel().getText(), "Y:1") << "a point at 0 reads as velocity 1";
     EXPECT_EQ ((int) page->getPointSlider().getValue(), 32);
 
-    page->postMessage (new CCustomMessage (86, 5));
+    page->postMessage (new CCustomMessage (pageevent::pointCount, 5));
     drain();
     EXPECT_EQ (page->getPointSlider().getMaximum(), 4.0);
 
     // The point slider picks a point.
     frame.received.clear();
-    page->postMessage (new CCustomMessage (86, 33));
+    page->postMessage (new CCustomMessage (pageevent::pointCount, 33));
     drain();
     page->getPointSlider().setValue (7, juce::sendNotificationSync);
     drain();
@@ -168,7 +168,7 @@ TEST_F (CurvesPageTest, SaveWritesBothImagesSendsAndStoresThenResetDoesNothing)
     frame.received.clear();
     page->getSaveButton().triggerClick();
     drain();
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 0, 1, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 0, 1, 0 } }));
     EXPECT_NE (configTable (0), syncedTable (0)) << "saved only once the controller acknowledges the store";
     copyCurveTable (ConfigImage(), SyncedImage(), 0); // as the acknowledged store leaves it
     EXPECT_EQ (syncedTable (0)[128], 120);
@@ -222,7 +222,7 @@ TEST_F (CurvesPageTest, UndoingEveryStepDisablesUndoAndRewritesTheLoadedTable)
     EXPECT_TRUE (page->getRedoButton().isEnabled());
     EXPECT_EQ (configTable (0), exactTable (0));
     EXPECT_EQ (page->getYLabel().getText(), "Y:" + juce::String (exactTable (0)[0] == 0 ? 1 : exactTable (0)[0]));
-    EXPECT_TRUE (frame.withCode (40).empty()) << "undo does not send";
+    EXPECT_TRUE (frame.withCode (pagerequest::curve).empty()) << "undo does not send";
 
     page->getRedoButton().triggerClick();
     drain();
@@ -269,9 +269,9 @@ TEST_F (CurvesPageTest, ThirteenTestHitsLeaveHitsTwoToThirteenOnTheBars)
         EXPECT_EQ ((int) page->getMonitorBar (bar).getValue(), expected[(size_t) bar + 1]) << bar;
     EXPECT_EQ (page->getMonitorCount(), 11);
 
-    const auto posted = frame.withCode (84);
+    const auto posted = frame.withCode (pagerequest::thruNote);
     ASSERT_EQ (posted.size(), 13u);
-    EXPECT_EQ (posted[12], (Posted { 84, expected[12], 52, 0 }));
+    EXPECT_EQ (posted[12], (Posted { pagerequest::thruNote, expected[12], 52, 0 }));
 }
 
 TEST_F (CurvesPageTest, TheTestUsesUncommittedEditsOrTheControllersCurve)
@@ -294,7 +294,7 @@ TEST_F (CurvesPageTest, HitsOutsideTheTableAreIgnored)
     for (auto [a, b] : { std::pair { 2, 2 }, std::pair { 2, 127 }, std::pair { 3, 0 }, std::pair { 0, -1 }, std::pair { -1, 0 } })
         hit (a, b);
     EXPECT_EQ (page->getMonitorCount(), 0);
-    EXPECT_TRUE (frame.withCode (84).empty());
+    EXPECT_TRUE (frame.withCode (pagerequest::thruNote).empty());
     EXPECT_EQ (page->getMonitorBar (0).getValue(), 0.0);
 
     hit (2, 1); // entry 0: still inside
@@ -308,9 +308,9 @@ TEST_F (CurvesPageTest, LeavingThePageSendsTheEditedCurve)
     drain();
     page->getValueSlider().setValue (5, juce::sendNotificationSync); // still pending
     frame.received.clear();
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 3, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 3, 0, 0 } }));
     EXPECT_EQ (configTable (3)[160], 5);
     EXPECT_EQ (syncedTable (3), exactTable (3)) << "not stored yet";
 }
@@ -323,9 +323,9 @@ TEST_F (CurvesPageTest, LeavingWithoutAnEditKeepsTheTableInFullDetail)
     ASSERT_NE (exactTable (4), sampleTable (4));
     chooseCurve (2);
     frame.received.clear();
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
-    EXPECT_EQ (frame.withCode (40), (std::vector<Posted> { { 40, 2, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve), (std::vector<Posted> { { pagerequest::curve, 2, 0, 0 } }));
     EXPECT_EQ (configTable (2), sampleTable (4)) << "no unsaved change appears from merely looking";
     EXPECT_FALSE (hasUnsavedChanges());
 }
@@ -334,16 +334,16 @@ TEST_F (CurvesPageTest, LeavingWhileTheConfigurationIsReadKeepsTheTableJustRead)
 {
     // The controller's curve arrives in the image; the page still shows what it loaded before.
     writeCurveTable (ConfigImage(), 0, exactTable (7));
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
     EXPECT_EQ (configTable (0), exactTable (7));
-    EXPECT_EQ (frame.withCode (40).back(), (Posted { 40, 0, 0, 0 }));
+    EXPECT_EQ (frame.withCode (pagerequest::curve).back(), (Posted { pagerequest::curve, 0, 0, 0 }));
 
     // A change still waiting on the value slider is written.
     page->getEditor().selectPoint (2);
     drain();
     page->getValueSlider().setValue (99, juce::sendNotificationSync);
-    page->postMessage (new CCustomMessage (64));
+    page->postMessage (new CCustomMessage (pageevent::sendCurve));
     drain();
     EXPECT_EQ (configTable (0)[16], 99);
 }
@@ -356,7 +356,7 @@ TEST_F (CurvesPageTest, AReloadTakesTheCurveReadOrLoadedAndRestartsTheHistory)
     // What was read or loaded is in the image; the controller's stored curve may differ (a load).
     writeCurveTable (ConfigImage(), 0, exactTable (9));
     writeCurveTable (SyncedImage(), 0, exactTable (4));
-    page->postMessage (new CCustomMessage (30));
+    page->postMessage (new CCustomMessage (pageevent::curvesReloaded));
     drain();
     EXPECT_EQ (configTable (0), exactTable (9));
     EXPECT_EQ (page->getEditor().getCursor(), 0);
@@ -395,7 +395,7 @@ TEST_F (CurvesPageTest, ADrawnCurveReplacesTheCurveAsOneUndoableStep)
     EXPECT_FALSE (page->getCancelButton().isVisible());
     EXPECT_TRUE (page->getDrawButton().isVisible());
     EXPECT_FALSE (draw.isDone());
-    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 1, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curveChosen), (std::vector<Posted> { { pagerequest::curveChosen, 1, 0, 0 } }));
     const int flat = 128 - (h * 3 / 4) * 127 / h;
     ASSERT_EQ (page->getEditedList().points.size(), 33u);
     EXPECT_EQ (page->getEditedList().points[16].y, flat);
@@ -442,7 +442,7 @@ TEST_F (CurvesPageTest, ChoosingAnotherCurveWhileDrawingDrawsIntoTheCurveShown)
     EXPECT_EQ (configTable (2)[100], flat);
     EXPECT_EQ (page->getCurveIndex(), 2);
     EXPECT_EQ (page->getCurveBox().getText(), "Dynamic Curve 3");
-    EXPECT_EQ (frame.withCode (87), (std::vector<Posted> { { 87, 2, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::curveChosen), (std::vector<Posted> { { pagerequest::curveChosen, 2, 0, 0 } }));
 }
 
 // Curve 2 as a controller holds it: 33 points only approximate it.
@@ -495,8 +495,8 @@ TEST_F (DetailedCurveTest, APointEditRedrawsOnlyBetweenItsNeighboursOnEveryWayTo
     };
     const Case cases[] = {
         { "committed from the value slider", [&] { setValue (120); }, true },
-        { "leaving the page before the commit", [&] { turnValueTo (120), page->postMessage (new CCustomMessage (64)), drain(); }, true },
-        { "leaving the page after the commit", [&] { setValue (120), page->postMessage (new CCustomMessage (64)), drain(); }, true },
+        { "leaving the page before the commit", [&] { turnValueTo (120), page->postMessage (new CCustomMessage (pageevent::sendCurve)), drain(); }, true },
+        { "leaving the page after the commit", [&] { setValue (120), page->postMessage (new CCustomMessage (pageevent::sendCurve)), drain(); }, true },
         { "saved before the commit", [&] { turnValueTo (120), click (page->getSaveButton()); }, true },
         { "undone", [&] { setValue (120), tick(), click (page->getUndoButton()); }, false },
         { "undone and redone", [&] { setValue (120), tick(), click (page->getUndoButton()), click (page->getRedoButton()); }, true },
@@ -508,7 +508,7 @@ TEST_F (DetailedCurveTest, APointEditRedrawsOnlyBetweenItsNeighboursOnEveryWayTo
         SCOPED_TRACE (c.name);
         writeCurveTable (SyncedImage(), 2, loaded);
         writeCurveTable (ConfigImage(), 2, loaded);
-        page->postMessage (new CCustomMessage (30)); // a fresh read of the controller's curve
+        page->postMessage (new CCustomMessage (pageevent::curvesReloaded)); // a fresh read of the controller's curve
         drain();
         page->getEditor().selectPoint (10);
         drain();
@@ -632,7 +632,7 @@ TEST_F (PendingValueTest, ResetTakesThePendingChangeBackToo)
 TEST_F (PendingValueTest, AReloadDropsThePendingChange)
 {
     turnValueTo (100);
-    page->postMessage (new CCustomMessage (30));
+    page->postMessage (new CCustomMessage (pageevent::curvesReloaded));
     drain();
     tick();
     EXPECT_EQ (firstY(), exactTable (0)[0]);
@@ -665,7 +665,7 @@ TEST_F (CurvesPageTest, PaintingTellsTheFrameThisPageShows)
     frame.received.clear();
     snapshot (*page);
     drain();
-    EXPECT_EQ (frame.withCode (61), (std::vector<Posted> { { 61, 0, 0, 0 } }));
+    EXPECT_EQ (frame.withCode (pagerequest::pageShown), (std::vector<Posted> { { pagerequest::pageShown, 0, 0, 0 } }));
 }
 } // namespace
 } // namespace vemo::curvestest

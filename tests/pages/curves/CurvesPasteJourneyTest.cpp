@@ -4,29 +4,18 @@
 #include "CurvesClipboardSupport.h"
 
 #include "app/QuitProcedure.h"
+#include "CurvesRig.h"
 #include "frame/RigTestSupport.h"
 
 namespace vemo::curvestest
 {
 namespace
 {
-class CurvesPasteJourney : public frametest::RigTest
+class CurvesPasteJourney : public CurvesRig
 {
 protected:
     CurvesPasteJourney() { EditorClipboard::instance().clear(); }
     ~CurvesPasteJourney() override { EditorClipboard::instance().clear(); }
-
-    void connect()
-    {
-        ASSERT_GE (stepsUntil ([&] {
-                       frame->postMessage (new CCustomMessage (61, 1, 0, 0));
-                       return frame->getDeviceLink().isConnectionEstablished() && ! frame->getCover (0).isVisible();
-                   },
-                               300),
-                   0);
-        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
-        step (2);
-    }
 
     tab1& page() { return frame->getCurvesPage(); }
 
@@ -40,7 +29,7 @@ protected:
     void leaveCurvesPage()
     {
         frame->getTabs().setCurrentTabIndex (MainComponent::responseTab);
-        frame->postMessage (new CCustomMessage (61, 1, 0, 0));
+        frame->postMessage (new CCustomMessage (pagerequest::pageShown, 1, 0, 0));
         drain();
     }
 
@@ -65,16 +54,6 @@ protected:
         ASSERT_NE (id, 0) << "the menu has no item " << itemText;
         page().handleCurveMenuChoice (id);
         drain();
-    }
-
-    // The controller's table, in the editor's entry order.
-    CurveTable controllerCurve (VirtualController::Memory memory, int k)
-    {
-        const auto wire = rig.controller().settings (memory).curves[(size_t) k];
-        CurveTable t {};
-        for (int e = 0; e < curveSize; ++e)
-            t[(size_t) e] = wire[(size_t) (255 - e)];
-        return t;
     }
 
     bool workingHolds (int k, const CurveTable& table) { return controllerCurve (VirtualController::Memory::working, k) == table; }

@@ -61,7 +61,7 @@ TEST_F (CurvesScreenshots, ACurveWithItsFaintReferenceAndTheMonitor)
     dragPoint (64, sampleTable (0)[64], 20);
     for (int i = 0; i < 9; ++i)
     {
-        page->postMessage (new CCustomMessage (56, i % 3, (i * 41) % 127, 36));
+        page->postMessage (new CCustomMessage (pageevent::padHit, i % 3, (i * 41) % 127, 36));
         drain();
     }
     snapshot (*page); // the editor reports its points as it paints

@@ -84,8 +84,7 @@ x xdotool mousemove $((page_x + page_w * 325 / 1000)) $((page_y + page_h * 6 / 1
 sleep 0.3; x xdotool click 1
 sleep 2
 [ -n "$pictures" ] && x import -window root "$pictures/curves-input-saved.png"
-kill -TERM "$editor_pid"
-wait_for_exit
+quit_after_save
 [ "$code" = 0 ] || { say "FAILED: the editor ended with '$code' (a question at quit means the save did not happen)"; exit 1; }
 
 python3 - "$work/edited.vemo" <<'PY'

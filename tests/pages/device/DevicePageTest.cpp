@@ -17,7 +17,11 @@ using namespace vemo::pagetest;
 
 namespace
 {
-const std::vector<Post> reloadPosts { { 34, 0, 0, 0 }, { 35, 0, 0, 0 }, { 36, 0, 0, 0 }, { 37, 0, 0, 1 }, { 105, 1, 0, 0 } };
+const std::vector<Post> reloadPosts { { pagerequest::reloadCurves, 0, 0, 0 },
+                                      { pagerequest::reloadAssignment, 0, 0, 0 },
+                                      { pagerequest::reloadResponse, 0, 0, 0 },
+                                      { pagerequest::reloadRepeatAndWriteAll, 0, 0, 1 },
+                                      { pagerequest::coverPages, 1, 0, 0 } };
 
 // The device page on a recording target, with chooser, confirmation and output list answered by
 // the test, and a scratch folder of its own.
@@ -140,7 +144,7 @@ TEST_F (DevicePage, StartsAsAPageWithNothingReportedYet)
 TEST_F (DevicePage, VersionReportsAndTheUpdateOffer)
 {
     // The stored image is 1.54: a controller at 1.53 is offered it.
-    message (47, 1, 0x53);
+    message (pageevent::firmwareVersion, 1, 0x53);
     EXPECT_EQ (page.getFirmwareVersionLabel().getText(), "1.53 ");
     EXPECT_EQ (page.getDeviceFirmwareVersion(), (FirmwareVersion { 1, 0x53 }));
     EXPECT_TRUE (page.getNewUpdateButton().isVisible());
@@ -148,11 +152,11 @@ TEST_F (DevicePage, VersionReportsAndTheUpdateOffer)
 
     for (int minor : { 0x54, 0x60 })
     {
-        message (47, 1, minor);
+        message (pageevent::firmwareVersion, 1, minor);
         EXPECT_FALSE (page.getNewUpdateButton().isVisible()) << minor;
     }
 
-    message (49, 1, 0x02);
+    message (pageevent::bootLoaderVersion, 1, 0x02);
     EXPECT_EQ (page.getBootLoaderVersionLabel().getText(), "1.02 ");
     EXPECT_EQ (page.getModeLabel().getText(), "Normal");
     EXPECT_TRUE (target.take().empty()) << "reports are only shown";
@@ -164,7 +168,7 @@ TEST_F (DevicePage, AStoredImageWithoutItsSignatureChangesNoOffer)
     broken[firmwarefile::mainSignatureOffset] = 0x99;
     page.storedFirmware = { broken.data(), broken.size() };
 
-    message (47, 1, 0x53);
+    message (pageevent::firmwareVersion, 1, 0x53);
     EXPECT_TRUE (page.getNewUpdateButton().isVisible());
     EXPECT_EQ (page.getNewUpdateButton().getButtonText(), "Have A New Update");
     EXPECT_EQ (page.getFirmwareVersionLabel().getText(), "1.53 ");
@@ -174,7 +178,7 @@ TEST_F (DevicePage, TheStoredImageIsStagedAndOffered)
 {
     auto& buffer = MainFirmwareBuffer();
     std::fill (buffer.begin(), buffer.end(), std::uint8_t (0xA5));
-    message (47, 1, 0x53);
+    message (pageevent::firmwareVersion, 1, 0x53);
     click (page.getNewUpdateButton());
 
     const auto stored = vemo::EmbeddedFirmware();
@@ -183,7 +187,7 @@ TEST_F (DevicePage, TheStoredImageIsStagedAndOffered)
     EXPECT_TRUE (std::all_of (buffer.begin() + 51032, buffer.end(), [] (std::uint8_t b) { return b == 0xA5; }))
         << "the buffer's last 168 bytes keep what they held";
     EXPECT_EQ (page.getFirmwareKind(), 2);
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, 2, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::firmwareQuestion, 0, 0, 0 }, { pagerequest::firmwareKind, 0, 2, 0 } }));
     std::fill (buffer.begin(), buffer.end(), std::uint8_t (0));
 }
 
@@ -198,8 +202,8 @@ TEST_F (DevicePage, TheStoredImageCarriesItsSignatureAndVersion)
 
 TEST_F (DevicePage, BootModeAndTransferEnds)
 {
-    message (47, 1, 0x53);
-    message (96);
+    message (pageevent::firmwareVersion, 1, 0x53);
+    message (pageevent::bootLoaderFound);
     EXPECT_EQ (page.getFirmwareVersionLabel().getText(), "N/A");
     EXPECT_EQ (page.getBootLoaderVersionLabel().getText(), "N/A");
     EXPECT_EQ (page.getConnectionLabel().getText(), "USB");
@@ -208,17 +212,17 @@ TEST_F (DevicePage, BootModeAndTransferEnds)
     click (page.getSaveToVemoButton()); // disabled: nothing happens
     EXPECT_TRUE (target.take().empty());
 
-    message (76, 0, 0, 1);
+    message (pageevent::transferFinished, 0, 0, 1);
     EXPECT_EQ (page.getStatusLabel().getText(), "Loading Finished.");
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 105, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::coverPages, 0, 0, 0 } }));
 
     click (page.getSaveToVemoButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::fullSave, 0, 0, 0 } }));
     EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
     EXPECT_FALSE (page.getSaveToVemoButton().isEnabled());
 
-    message (76, 0, 0, 0);
+    message (pageevent::transferFinished, 0, 0, 0);
     EXPECT_EQ (page.getStatusLabel().getText(), "Save Finished.");
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
     EXPECT_TRUE (target.take().empty());
@@ -231,17 +235,17 @@ TEST_F (DevicePage, AWriteCutShortDoesNotDisableSaveToVemoForGood)
     page.configurationRead();
     ASSERT_TRUE (page.getSaveToVemoButton().isEnabled());
     click (page.getSaveToVemoButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::fullSave, 0, 0, 0 } }));
     EXPECT_FALSE (page.getSaveToVemoButton().isEnabled());
 
     page.configurationRead(); // plugged in again and read
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
     EXPECT_EQ (page.getStatusLabel().getText(), "") << "no write is running any more";
     click (page.getSaveToVemoButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::fullSave, 0, 0, 0 } }));
     EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
 
-    message (76, 0, 0, 0);
+    message (pageevent::transferFinished, 0, 0, 0);
     page.configurationRead(); // a read after a finished write keeps its result
     EXPECT_EQ (page.getStatusLabel().getText(), "Save Finished.");
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
@@ -260,7 +264,7 @@ TEST_F (DevicePage, SaveToVemoWithoutAControllerSaysItDidNotSave)
 
     connected = true;
     click (page.getSaveToVemoButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::fullSave, 0, 0, 0 } }));
     EXPECT_EQ (page.getStatusLabel().getText(), "Saving...Please wait.");
 }
 
@@ -274,7 +278,7 @@ TEST_F (DevicePage, ATimeOutEndsASaveOrAFileWriteThatWasRunning)
     page.linkTimedOut();
     EXPECT_EQ (page.getStatusLabel().getText(), "Not saved: Vemo stopped answering.");
     EXPECT_TRUE (page.getSaveToVemoButton().isEnabled());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 65, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::fullSave, 0, 0, 0 } }));
 
     connectionCounter = 300;
     chooseWith (page.getLoadConfigButton(), { configFile ("good.vemo", imageSize, 0x22).getFullPathName() });
@@ -297,8 +301,8 @@ TEST_F (DevicePage, ResetsOnlyAfterYes)
         std::vector<Post> posts;
     };
     const Case cases[] = {
-        { &page.getResetFactoryButton(), 100, { { 59, 0, 0, 0 } } },
-        { &page.getResetCurvesButton(), 100, { { 59, 1, 0, 0 } } },
+        { &page.getResetFactoryButton(), 100, { { pagerequest::factoryReset, 0, 0, 0 } } },
+        { &page.getResetCurvesButton(), 100, { { pagerequest::factoryReset, 1, 0, 0 } } },
         { &page.getResetFactoryButton(), 0, {} },
         { &page.getResetCurvesButton(), 0, {} },
         { &page.getResetFactoryButton(), -1, {} }, // the window closed some other way
@@ -324,7 +328,7 @@ TEST_F (DevicePage, MidiThruOutputsAndConnect)
     EXPECT_TRUE (page.getConnectButton().isEnabled());
     ASSERT_EQ (page.getOutputList().getNumItems(), 3);
     EXPECT_EQ (page.getOutputList().getSelectedItemIndex(), 0);
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 82, 1, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::setThru, 1, 0, 0 } }));
 
     // The controller's own port: refused, nothing sent.
     click (page.getConnectButton());
@@ -333,16 +337,16 @@ TEST_F (DevicePage, MidiThruOutputsAndConnect)
 
     page.getOutputList().setSelectedItemIndex (2, juce::sendNotificationSync);
     click (page.getConnectButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 80, 2, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::openThru, 2, 0, 0 } }));
     EXPECT_EQ (page.getThruStatusLabel().getText(), "The connection is successful!");
 
     // The device link could not open it.
-    message (99, 1);
+    message (pageevent::thruProblem, 1);
     EXPECT_EQ (page.getThruStatusLabel().getText(), "Usb is busy,Please check it");
 
     // A port came: the list follows, and the chosen output stays chosen.
     outputs = { "Vemo MIDI 1", "Keys Out", "Synth", "Drum Machine" };
-    message (99, 0);
+    message (pageevent::thruProblem, 0);
     EXPECT_EQ (page.getThruStatusLabel().getText(), "");
     EXPECT_EQ (page.getOutputList().getNumItems(), 4);
     EXPECT_EQ (page.getOutputList().getText(), "Drum Machine");
@@ -351,7 +355,7 @@ TEST_F (DevicePage, MidiThruOutputsAndConnect)
     EXPECT_FALSE (page.getOutputList().isEnabled());
     EXPECT_FALSE (page.getRefreshButton().isEnabled());
     EXPECT_FALSE (page.getConnectButton().isEnabled());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 82, 0, 0, 0 } }));
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::setThru, 0, 0, 0 } }));
 }
 
 TEST_F (DevicePage, RefreshWithNoOutputsSelectsNothing)
@@ -366,7 +370,7 @@ TEST_F (DevicePage, RefreshWithNoOutputsSelectsNothing)
     EXPECT_EQ (page.getOutputList().getTextWhenNoChoicesAvailable(), "(no choices)");
 
     click (page.getConnectButton());
-    EXPECT_EQ (target.take(), (std::vector<Post> { { 82, 1, 0, 0 } })) << "nothing to connect";
+    EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::setThru, 1, 0, 0 } })) << "nothing to connect";
 }
 
 TEST_F (DevicePage, LabelFontsFollowThePageSize)
@@ -665,7 +669,7 @@ TEST_F (DevicePage, AConfirmedResetShowsItRunsAndWhenTheControllerWasReadAgain)
     for (auto* button : { &page.getResetFactoryButton(), &page.getResetCurvesButton() })
     {
         SCOPED_TRACE (button->getButtonText());
-        message (76, 0, 0, 1);
+        message (pageevent::transferFinished, 0, 0, 1);
         ASSERT_EQ (page.getStatusLabel().getText(), "Loading Finished.");
         target.take();
 
@@ -714,7 +718,7 @@ TEST_F (DevicePage, ALoadWhoseWriteIsCutShortSaysSo)
 
     // A write that finished keeps its result through a later loss and read.
     chooseWith (page.getLoadConfigButton(), { file.getFullPathName() });
-    message (76, 0, 0, 1);
+    message (pageevent::transferFinished, 0, 0, 1);
     connectionCounter = 0;
     page.timerCallback();
     page.configurationRead();
@@ -768,7 +772,7 @@ TEST_F (DevicePage, FirmwareFileOutcomes)
         EXPECT_EQ (page.getFirmwareKind(), c.kind);
 
         click (page.getUpdateRomButton());
-        const auto expected = c.enabled ? std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, c.kind, 0 } } : std::vector<Post> {};
+        const auto expected = c.enabled ? std::vector<Post> { { pagerequest::firmwareQuestion, 0, 0, 0 }, { pagerequest::firmwareKind, 0, c.kind, 0 } } : std::vector<Post> {};
         EXPECT_EQ (target.take(), expected);
     }
     deviceInBootMode = 0;
@@ -782,12 +786,12 @@ TEST_F (DevicePage, FirmwareFileOutcomes)
 TEST_F (DevicePage, TheSameVersionIsANotice)
 {
     const auto file = romFile ("same.bin", 51200, firmwarefile::mainSignatureOffset, firmwarefile::mainSignature, 1, 0x54);
-    message (47, 1, 0x54);
+    message (pageevent::firmwareVersion, 1, 0x54);
     chooseWith (page.getSelectRomButton(), { file.getFullPathName() });
     EXPECT_EQ (page.getRomInfoLabel().getText(), "ROM version is as same as current firmware.");
     EXPECT_TRUE (page.getUpdateRomButton().isEnabled());
 
-    message (47, 1, 0x53);
+    message (pageevent::firmwareVersion, 1, 0x53);
     chooseWith (page.getSelectRomButton(), { file.getFullPathName() });
     EXPECT_EQ (page.getRomInfoLabel().getText(), "ROM version is V1.54");
 }
@@ -868,14 +872,14 @@ TEST_F (DevicePage, UpdateRomSendsTheCheckedFileWhateverWasStagedSince)
             ? std::vector<std::uint8_t> (MainFirmwareBuffer().begin(), MainFirmwareBuffer().end())
             : std::vector<std::uint8_t> (BootLoaderBuffer().begin(), BootLoaderBuffer().end());
 
-        message (47, 1, 0x53);
+        message (pageevent::firmwareVersion, 1, 0x53);
         ASSERT_TRUE (page.getNewUpdateButton().isVisible());
         click (page.getNewUpdateButton());
-        EXPECT_EQ (target.take(), (std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, 2, 0 } }));
+        EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::firmwareQuestion, 0, 0, 0 }, { pagerequest::firmwareKind, 0, 2, 0 } }));
         // ... "No" on the frame's question; then "Update ROM".
 
         click (page.getUpdateRomButton());
-        EXPECT_EQ (target.take(), (std::vector<Post> { { 51, 0, 0, 0 }, { 78, 0, c.kind, 0 } }));
+        EXPECT_EQ (target.take(), (std::vector<Post> { { pagerequest::firmwareQuestion, 0, 0, 0 }, { pagerequest::firmwareKind, 0, c.kind, 0 } }));
         EXPECT_EQ (page.getFirmwareKind(), c.kind);
         const auto* buffer = c.kind == 2 ? MainFirmwareBuffer().data() : BootLoaderBuffer().data();
         EXPECT_TRUE (std::equal (staged.begin(), staged.end(), buffer)) << "the buffer holds the file as staged";
@@ -915,7 +919,7 @@ TEST_F (DevicePage, PaintingTellsTheFrameThePageIsShowing)
         shown.paintEntireComponent (g, false);
     }
     drain();
-    EXPECT_EQ (frame.posts, (std::vector<Post> { { 61, 1, 0, 0 } }));
+    EXPECT_EQ (frame.posts, (std::vector<Post> { { pagerequest::pageShown, 1, 0, 0 } }));
     // The emblem is drawn in its box: the disc's coral at the box's centre.
     const auto centre = shown.getEmblemBox().getCentre().toInt();
     EXPECT_EQ (canvas.getPixelAt (centre.x, centre.y - 60).getRed(), 0xFF);

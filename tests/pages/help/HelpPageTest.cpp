@@ -236,7 +236,7 @@ TEST (HelpPlaces, TheDefaultPlacesFindTheGuideInTheWorkingDirectory)
     EXPECT_EQ (opened[0], scratch.root.getChildFile ("help.pdf"));
 }
 
-TEST_F (HelpPage, PaintPostsSeventyEightThenSixtyOneEachTime)
+TEST_F (HelpPage, PaintPostsFirmwareKindThenPageShownEachTime)
 {
     page.setSize (1000, 650);
     for (int round = 1; round <= 2; ++round)
@@ -246,8 +246,8 @@ TEST_F (HelpPage, PaintPostsSeventyEightThenSixtyOneEachTime)
         page.paintEntireComponent (g, false);
         drain();
         ASSERT_EQ (frame.posts.size(), 2u * (size_t) round);
-        EXPECT_EQ (frame.posts[frame.posts.size() - 2], (std::array<int, 4> { 78, 0, 0, 0 }));
-        EXPECT_EQ (frame.posts.back(), (std::array<int, 4> { 61, 1, 0, 0 }));
+        EXPECT_EQ (frame.posts[frame.posts.size() - 2], (std::array<int, 4> { vemo::pagerequest::firmwareKind, 0, 0, 0 }));
+        EXPECT_EQ (frame.posts.back(), (std::array<int, 4> { vemo::pagerequest::pageShown, 1, 0, 0 }));
     }
 }
 
@@ -292,7 +292,8 @@ TEST_F (HelpPage, OtherMessagesAndButtonsAreIgnored)
 {
     juce::TextButton other;
     page.buttonClicked (&other);
-    page.handleMessage (CCustomMessage (5, 1, 2, 3));
+    constexpr int noMessagesCode = 5; // no message has this code
+    page.handleMessage (CCustomMessage (noMessagesCode, 1, 2, 3));
     drain();
     EXPECT_TRUE (opened.empty());
     EXPECT_TRUE (frame.posts.empty());

@@ -1,7 +1,7 @@
 #include "pages/repeat/tab4.h"
 #include "pages/shared/PageTestSupport.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "model/ConfigImage.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ using namespace vemo::pagetest;
 
 namespace
 {
-const std::vector<Post> sent { { 46, 0, 0, 0 } };
+const std::vector<Post> sent { { pagerequest::repeatParameters, 0, 0, 0 } };
 
 class RepeatPageTest : public PageFixture<tab4>
 {
@@ -31,7 +31,7 @@ protected:
 
     void reload()
     {
-        page->postMessage (new CCustomMessage (33));
+        page->postMessage (new CCustomMessage (pageevent::repeatReloaded));
         frame.take();
     }
 
@@ -179,7 +179,7 @@ TEST_F (RepeatPageTest, UndoRedoWithButtonsAndKeys)
     EXPECT_EQ (control<juce::ComboBox> ("repeatMode").getText(), "Static");
     EXPECT_FALSE (undo.isEnabled());
     EXPECT_TRUE (redo.isEnabled());
-    EXPECT_EQ (frame.take(), (std::vector<Post> { { 46, 0, 0, 0 }, { 46, 0, 0, 0 } }));
+    EXPECT_EQ (frame.take(), (std::vector<Post> { { pagerequest::repeatParameters, 0, 0, 0 }, { pagerequest::repeatParameters, 0, 0, 0 } }));
 
     EXPECT_TRUE (page->keyPressed (ctrlKey ('y')));
     EXPECT_TRUE (page->keyPressed (ctrlKey ('z', true)));
@@ -208,7 +208,7 @@ TEST_F (RepeatPageTest, SaveStoresAndCountsDown)
     auto& save = control<juce::Button> ("save");
     save.triggerClick();
     drain();
-    EXPECT_EQ (frame.take(), (std::vector<Post> { { 46, 1, 0, 0 } }));
+    EXPECT_EQ (frame.take(), (std::vector<Post> { { pagerequest::repeatParameters, 1, 0, 0 } }));
     EXPECT_FALSE (std::equal (ConfigImage().begin() + 276, ConfigImage().begin() + 284, SyncedImage().begin() + 276))
         << "saved only once the controller acknowledges the store";
     expectSavingForFiveTicks (save);
@@ -231,7 +231,7 @@ TEST_F (RepeatPageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
         const auto more = frame.take();
         posts.insert (posts.end(), more.begin(), more.end());
     }
-    EXPECT_EQ (posts, (std::vector<Post> { { 46, 0, 0, 0 }, { 46, 1, 0, 0 } }));
+    EXPECT_EQ (posts, (std::vector<Post> { { pagerequest::repeatParameters, 0, 0, 0 }, { pagerequest::repeatParameters, 1, 0, 0 } }));
     EXPECT_NE (getGlobalField (SyncedImage(), 20), 200) << "not before the store is acknowledged";
     EXPECT_TRUE (control<juce::Button> ("undo").isEnabled()) << "the change is in the history";
     control<juce::Button> ("undo").triggerClick();

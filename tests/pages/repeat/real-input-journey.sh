@@ -23,22 +23,20 @@ wait_read
 
 click_tab 5                       # the "Repeat" tab
 click_at 535 "$(page_y 127)"      # "Clock": its menu opens at "Internal"
-x xdotool key Down; sleep 0.2
-x xdotool key Return; sleep 0.8
+menu_keys Down Return
 click_at 190 "$(page_y 407)"      # the tempo's value box
 x xdotool key ctrl+a; sleep 0.1
 x xdotool type --delay 80 200; sleep 0.1
 x xdotool key Return; sleep 1
 click_at 535 "$(page_y 207)"      # "Swing": one entry further down...
-x xdotool key Down; sleep 0.2
-x xdotool key Return; sleep 0.8
+menu_keys Down Return
 x xdotool key ctrl+z; sleep 1     # ...and back
-click_at 105 "$(page_y 42)"       # "Save To Vemo"
+click_save 105 "$(page_y 42)"     # "Save To Vemo"
 sleep 2
 find_window
 x import -window "$win" "$shot"
 
-kill -TERM "$editor_pid"; wait_for_exit
+quit_after_save
 fail=0
 if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
 held=$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print("%d %d %d %d" % (d[277], d[278], d[279], d[282]) if len(d) == 39154 else "bad size %d" % len(d))' "$work/held.vemo" 2>/dev/null || echo "no file")

@@ -1,7 +1,7 @@
 #include "pages/response/tab3.h"
 #include "pages/shared/PageTestSupport.h"
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "model/ConfigImage.h"
 #include "model/PadResponse.h"
 
@@ -12,7 +12,7 @@ using namespace vemo::pagetest;
 
 namespace
 {
-const std::vector<Post> sent { { 44, 0, 0, 0 } };
+const std::vector<Post> sent { { pagerequest::globalParameters, 0, 0, 0 } };
 constexpr auto threshold = PadResponseKind::threshold;
 constexpr auto headroom = PadResponseKind::headroom;
 
@@ -43,7 +43,7 @@ protected:
 
     void reload()
     {
-        page->postMessage (new CCustomMessage (32));
+        page->postMessage (new CCustomMessage (pageevent::responseReloaded));
         frame.take();
     }
 
@@ -145,10 +145,10 @@ TEST_F (ResponsePageTest, PadSelectorShowsThePadAndIsStored)
     EXPECT_EQ (ConfigImage()[selectedPadOffset], 4);
     EXPECT_EQ (padSlider (0).getValue(), -5.0);
 
-    event (94, 9);
+    event (pageevent::padTouched, 9);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 9) << "a hit pad is selected";
     EXPECT_EQ (ConfigImage()[selectedPadOffset], 9);
-    event (94, 16);
+    event (pageevent::padTouched, 16);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 9) << "no pad 17";
 
     // Choosing a pad is no edit: nothing to send, nothing to undo.
@@ -211,7 +211,7 @@ TEST_F (ResponsePageTest, AllPadsCopiesTheSelectedPadAndMovesEveryPadFromItsOwnB
         EXPECT_EQ (padCurrentValue (ConfigImage(), threshold, pad), base + 2 * ((260 - base) / 10)) << pad;
     }
 
-    event (94, 7);
+    event (pageevent::padTouched, 7);
     EXPECT_EQ (control<juce::ComboBox> ("pad").getSelectedItemIndex(), 2) << "hits do not change the pad";
 
     click (button ("allPads"));
@@ -255,7 +255,7 @@ TEST_F (ResponsePageTest, PadResetReturnsToTheBase)
     EXPECT_EQ (padCurrentValue (ConfigImage(), threshold, 1), 70);
     EXPECT_EQ (padSlider (0).getValue(), 0.0);
     page->timerCallback();
-    EXPECT_EQ (frame.take(), (std::vector<Post> { { 44, 0, 0, 0 }, { 44, 0, 0, 0 } }));
+    EXPECT_EQ (frame.take(), (std::vector<Post> { { pagerequest::globalParameters, 0, 0, 0 }, { pagerequest::globalParameters, 0, 0, 0 } }));
 
     // At position 0 but off the base (base 70, up 19: 75 shows 0): the slider stays, the reset is still recorded.
     setPadCurrentValue (ConfigImage(), threshold, 1, 75);
@@ -321,7 +321,7 @@ TEST_F (ResponsePageTest, UndoRedoRestoreThePagesRangesAndDriveTheButtons)
     EXPECT_EQ (changedOffsets (ConfigImage(), SyncedImage()), std::vector<int> { 276 }) << "back at the loaded image";
     EXPECT_FALSE (undo.isEnabled());
     EXPECT_TRUE (redo.isEnabled());
-    EXPECT_EQ (frame.take(), (std::vector<Post> (2, { 44, 0, 0, 0 })));
+    EXPECT_EQ (frame.take(), (std::vector<Post> (2, { pagerequest::globalParameters, 0, 0, 0 })));
 
     for (int i = 0; i < 2; ++i)
         click (redo);
@@ -338,7 +338,7 @@ TEST_F (ResponsePageTest, SaveCommitsTheSettingsAndCountsDown)
     frame.take();
     auto& save = button ("save");
     click (save);
-    EXPECT_EQ (frame.take(), (std::vector<Post> { { 44, 1, 0, 0 } }));
+    EXPECT_EQ (frame.take(), (std::vector<Post> { { pagerequest::globalParameters, 1, 0, 0 } }));
     EXPECT_FALSE (std::equal (ConfigImage().begin() + 8, ConfigImage().begin() + 276, SyncedImage().begin() + 8))
         << "saved only once the controller acknowledges the store";
     expectSavingForFiveTicks (save);
@@ -363,7 +363,7 @@ TEST_F (ResponsePageTest, SaveRightAfterATypedValueSendsItBeforeTheStore)
             const auto more = frame.take();
             posts.insert (posts.end(), more.begin(), more.end());
         }
-        EXPECT_EQ (posts, (std::vector<Post> { { 44, 0, 0, 0 }, { 44, 1, 0, 0 } }));
+        EXPECT_EQ (posts, (std::vector<Post> { { pagerequest::globalParameters, 0, 0, 0 }, { pagerequest::globalParameters, 1, 0, 0 } }));
         EXPECT_FALSE (std::equal (edited.begin() + 8, edited.begin() + 276, SyncedImage().begin() + 8)) << "not before the store is acknowledged";
         EXPECT_TRUE (button ("undo").isEnabled()) << "the change is in the history";
     }
@@ -433,13 +433,13 @@ TEST_F (ResponsePageTest, StoredValuesOutsideTheRangesSelectNothingAndStay)
 
 TEST_F (ResponsePageTest, CurveChosenOnTheCurvesPageBecomesTheVelocitySource)
 {
-    event (88, 2);
+    event (pageevent::curveChosen, 2);
     EXPECT_EQ (control<juce::ComboBox> ("padVelocity").getText(), "Dynamic Curve 3");
     EXPECT_EQ (ConfigImage()[11], 2);
     const auto posts = frame.take();
     ASSERT_FALSE (posts.empty());
     EXPECT_EQ (posts.front(), sent.front());
-    event (88, 4);
+    event (pageevent::curveChosen, 4);
     EXPECT_EQ (ConfigImage()[11], 2) << "only the four curves";
 }
 

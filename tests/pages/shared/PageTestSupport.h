@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QuitProcedure.h"
+#include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
 #include "ui/MyStyle.h"
@@ -52,7 +52,7 @@ public:
     void handleMessage (const juce::Message& message) override
     {
         if (auto* m = dynamic_cast<const CCustomMessage*> (&message))
-            if (keepShowing || m->code != 61)
+            if (keepShowing || m->code != pagerequest::pageShown)
                 posts.push_back ({ m->code, m->p1, m->p2, m->p3 });
     }
 
