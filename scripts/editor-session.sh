@@ -11,7 +11,7 @@
 #                            where each read leaves a backup
 #   click_at X Y             clicks at a point of the window
 #   click_save X Y           clicks "Save To Vemo" there until the button shows it took the click
-#   click_tab N              clicks the Nth of the six tabs
+#   click_tab N              clicks the Nth of the six tabs until it is the front one
 #   find_question / answer X the "Confirmation" window and a click on its button row
 #   find_dialog TITLE / click_in_dialog TITLE CW CH X Y
 #                            any dialog window, and a click at a point of its CW x CH content
@@ -78,17 +78,25 @@ find_window() {
 
 # Connected once the virtual controller's notes show in the monitor strip (bright green lines),
 # which only happens after the configuration has been read; a loaded machine may take a while.
-wait_connected() {
-  local share
-  for _ in $(seq 1 60); do
+monitor=190x640+1005+45
+# Share of the monitor strip's pixels in the bright green of a note-on line, in a picture.
+monitor_green_share() { convert "$1" -crop $monitor +repage -fx 'g > 0.6 && r < 0.6 && b < 0.35 ? 1 : 0' -format '%[fx:mean]' info:; }
+# shoot_when FILE SECONDS MEASURE CONDITION: takes pictures of the window into FILE until
+# "MEASURE FILE", as v, meets the awk CONDITION (say "v > 0.002"), for SECONDS at most.
+shoot_when() {
+  local file=$1 seconds=$2 measure=$3 condition=$4 value
+  for _ in $(seq 1 $((seconds * 2))); do
     find_window || return 1
-    x import -window "$win" "$work/probe.png" 2>/dev/null || { sleep 0.5; continue; }
-    share=$(convert "$work/probe.png" -crop 190x640+1005+45 +repage \
-              -fx 'g > 0.6 && r < 0.6 && b < 0.35 ? 1 : 0' -format '%[fx:mean]' info:)
-    rm -f "$work/probe.png"
-    awk "BEGIN { exit !($share > 0.002) }" && return 0
+    if x import -window "$win" "$file" 2>/dev/null; then
+      value=$("$measure" "$file")
+      awk -v v="$value" "BEGIN { exit !($condition) }" && return 0
+    fi
     sleep 0.5
   done
+  return 1
+}
+wait_connected() {
+  shoot_when "$work/probe.png" 30 monitor_green_share 'v > 0.002' && { rm -f "$work/probe.png"; return 0; }
   say "the virtual controller did not connect within 30 s"
   return 1
 }
@@ -165,12 +173,36 @@ window_geometry() { find_window && eval "$(x xdotool getwindowgeometry --shell "
 last_click=""
 click_at() { find_window || return 1; x xdotool mousemove --window "$win" "$1" "$2"; sleep 0.3; x xdotool click 1; last_click="$1 $2"; sleep 0.6; }
 
-# The tab bar spans the left five sixths of the window along its top edge; six equal tabs.
+# The tab bar spans the left five sixths of the window along its top edge; six equal tabs. The
+# editor starts on the first. A tab that became the front one looks different from the same tab
+# under the pointer, so a click that a starved editor never handled shows, as on "Save To Vemo",
+# and the tab is clicked again (clicking the front tab changes nothing), three clicks at most.
+current_tab=1
 click_tab() {
-  local WIDTH HEIGHT X Y SCREEN
+  local WIDTH HEIGHT X Y SCREEN attempt before
   window_geometry || return 1
   local bar_width=$((WIDTH * 8333 / 10000)) bar_depth=$((HEIGHT * 5714 / 100000))
-  click_at $((bar_width * (2 * $1 - 1) / 12)) $((bar_depth / 2))
+  local tab_x=$((bar_width * (2 * $1 - 1) / 12)) tab_y=$((bar_depth / 2))
+  if [ "$1" = "$current_tab" ]; then
+    click_at "$tab_x" "$tab_y"
+    return
+  fi
+  local tab="$((tab_x - bar_width / 16)) 2 $((bar_width / 8)) $((bar_depth - 4))"
+  x xdotool mousemove --window "$win" "$tab_x" "$tab_y" || return 1
+  sleep 0.6
+  before=$(region_sum $tab) || return 1
+  for attempt in 1 2 3; do
+    click_at "$tab_x" "$tab_y" || return 1
+    for _ in $(seq 1 25); do
+      if [ "$(region_sum $tab)" != "$before" ]; then
+        current_tab=$1
+        return 0
+      fi
+      sleep 0.2
+    done
+    say "tab $1 at $tab_x $tab_y did not change after click $attempt"
+  done
+  return 1
 }
 
 # A dialog window by its title, and a click at a point of its content (CW x CH, at the bottom of
