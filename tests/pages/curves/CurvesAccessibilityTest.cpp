@@ -70,25 +70,10 @@ TEST (CurvePointText, ReadsAndWritesThePositionInTheCurvesUnits)
     }
 }
 
-class CurvesAccessibilityTest : public CurvesTest
+class CurvesAccessibilityTest : public CurvesOnPage
 {
 protected:
-    CurvesAccessibilityTest()
-    {
-        for (int k = 0; k < curveCount; ++k)
-        {
-            writeCurveTable (SyncedImage(), k, sampleTable (k));
-            writeCurveTable (ConfigImage(), k, sampleTable (k));
-        }
-        page = std::make_unique<tab1> (&frame);
-        drain();
-    }
-
-    ~CurvesAccessibilityTest() override
-    {
-        page.reset();
-        drain();
-    }
+    CurvesAccessibilityTest() : CurvesOnPage (sampleTable) {}
 
     CurveEdit& editor() { return page->getEditor(); }
     const CurvePointList& points() { return page->getEditedList(); }
@@ -99,9 +84,6 @@ protected:
     {
         return { curvescreen::pointToScreenX (p.x, editor().getWidth()), curvescreen::pointToScreenY (p.y, editor().getHeight()) };
     }
-
-    Recorder frame;
-    std::unique_ptr<tab1> page;
 };
 
 TEST_F (CurvesAccessibilityTest, ThePointItemsFollowTheMouseAndTheKeysAndTakeNewPositions)

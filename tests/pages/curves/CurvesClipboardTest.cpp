@@ -17,9 +17,6 @@ namespace vemo::curvestest
 {
 namespace
 {
-// A table that its 33 samples reproduce exactly.
-CurveTable exactTable (int seed) { return toCurveTable (rasterizeCurve (sampleCurve (sampleTable (seed)))); }
-
 const std::vector<std::uint8_t> padBytes (13, 9);
 
 class CurvesClipboardTest : public CurvesTest

@@ -197,28 +197,10 @@ TEST_F (CurveEditKeysTest, HeldKeysMakeAStepEachAndNoKeyEditsDuringADrag)
 }
 
 //==============================================================================
-// A table that its 33 samples reproduce exactly, so loading and rewriting it changes nothing.
-CurveTable exactTable (int seed) { return toCurveTable (rasterizeCurve (sampleCurve (sampleTable (seed)))); }
-
-class CurvesPageKeysTest : public CurvesTest
+class CurvesPageKeysTest : public CurvesOnPage
 {
 protected:
-    CurvesPageKeysTest()
-    {
-        for (int k = 0; k < curveCount; ++k)
-        {
-            writeCurveTable (SyncedImage(), k, exactTable (k));
-            writeCurveTable (ConfigImage(), k, exactTable (k));
-        }
-        page = std::make_unique<tab1> (&frame);
-        drain();
-    }
-
-    ~CurvesPageKeysTest() override
-    {
-        page.reset();
-        drain();
-    }
+    CurvesPageKeysTest() : CurvesOnPage (exactTable) {}
 
     void press (int keyCode, int times = 1)
     {
@@ -240,9 +222,6 @@ protected:
     }
 
     CurveTable configTable (int k) const { return readCurveTable (ConfigImage(), k); }
-
-    Recorder frame;
-    std::unique_ptr<tab1> page;
 };
 
 TEST_F (CurvesPageKeysTest, KeyEditsShowInTheControlsAndTravelWhenThePageIsLeftAsADragDoes)

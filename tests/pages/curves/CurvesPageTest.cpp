@@ -9,28 +9,10 @@ namespace vemo::curvestest
 {
 namespace
 {
-// A table that its 33 samples reproduce exactly, so loading and rewriting it changes nothing.
-CurveTable exactTable (int seed) { return toCurveTable (rasterizeCurve (sampleCurve (sampleTable (seed)))); }
-
-class CurvesPageTest : public CurvesTest
+class CurvesPageTest : public CurvesOnPage
 {
 protected:
-    CurvesPageTest()
-    {
-        for (int k = 0; k < curveCount; ++k)
-        {
-            writeCurveTable (SyncedImage(), k, exactTable (k));
-            writeCurveTable (ConfigImage(), k, exactTable (k));
-        }
-        page = std::make_unique<tab1> (&frame);
-        drain(); // the curve box's first selection arrives asynchronously
-    }
-
-    ~CurvesPageTest() override
-    {
-        page.reset();
-        drain();
-    }
+    CurvesPageTest() : CurvesOnPage (exactTable) {}
 
     void chooseCurve (int index)
     {
@@ -61,9 +43,6 @@ protected:
     CurveTable configTable (int k) const { return readCurveTable (ConfigImage(), k); }
     CurveTable syncedTable (int k) const { return readCurveTable (SyncedImage(), k); }
     juce::Colour valueBar() { return page->getValueSlider().findColour (juce::Slider::trackColourId); }
-
-    Recorder frame;
-    std::unique_ptr<tab1> page;
 };
 
 TEST_F (CurvesPageTest, StartsOnTheFirstCurveSampledToThirtyThreePoints)

@@ -9,25 +9,10 @@ namespace
 namespace cs = vemo::curvescreen;
 
 // The page's main states as pictures in the build folder (screenshots/curves-*.png).
-class CurvesScreenshots : public CurvesTest
+class CurvesScreenshots : public CurvesOnPage
 {
 protected:
-    CurvesScreenshots()
-    {
-        for (int k = 0; k < curveCount; ++k)
-        {
-            writeCurveTable (SyncedImage(), k, sampleTable (k));
-            writeCurveTable (ConfigImage(), k, sampleTable (k));
-        }
-        page = std::make_unique<tab1> (&frame);
-        drain();
-    }
-
-    ~CurvesScreenshots() override
-    {
-        page.reset();
-        drain();
-    }
+    CurvesScreenshots() : CurvesOnPage (sampleTable) {}
 
     juce::Point<int> onEditor (int x, int y)
     {
@@ -50,9 +35,6 @@ protected:
     {
         return image.getPixelAt (c.getX() + x, c.getY() + y);
     }
-
-    Recorder frame;
-    std::unique_ptr<tab1> page;
 };
 
 TEST_F (CurvesScreenshots, ACurveWithItsFaintReferenceAndTheMonitor)

@@ -6,10 +6,12 @@
 #include "frame/FrameTestSupport.h"
 #include "model/ConfigImage.h"
 #include "model/VelocityCurve.h"
+#include "pages/curves/tab1.h"
 #include "pages/shared/PageTestSupport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 namespace vemo::curvestest
@@ -69,6 +71,35 @@ inline CurveTable sampleTable (int seed)
         t[(size_t) i] = (std::uint8_t) juce::jlimit (1, 127, 1 + (i * (100 + seed * 5)) / 255 + (i > 128 ? seed : 0));
     return t;
 }
+
+// A table that its 33 samples reproduce exactly, so loading and rewriting it changes nothing.
+inline CurveTable exactTable (int seed) { return toCurveTable (rasterizeCurve (sampleCurve (sampleTable (seed)))); }
+
+// The curves page, opened on images whose four curves hold table (k) in the controller's copy and
+// the editor's alike, as a read leaves them.
+class CurvesOnPage : public CurvesTest
+{
+protected:
+    explicit CurvesOnPage (CurveTable (*table) (int))
+    {
+        for (int k = 0; k < curveCount; ++k)
+        {
+            writeCurveTable (SyncedImage(), k, table (k));
+            writeCurveTable (ConfigImage(), k, table (k));
+        }
+        page = std::make_unique<tab1> (&frame);
+        drain(); // the curve box's first selection arrives asynchronously
+    }
+
+    ~CurvesOnPage() override
+    {
+        page.reset();
+        drain();
+    }
+
+    Recorder frame;
+    std::unique_ptr<tab1> page;
+};
 
 inline void savePicture (const juce::Image& image, const juce::String& name)
 {
