@@ -150,19 +150,21 @@ menu_keys() {
 # that handles the click and still does not store fails later, where the controller's memory is
 # checked.
 region_sum() { find_window && x import -window "$win" -crop "$3x$4+$1+$2" +repage rgb:- 2>/dev/null | md5sum; }
-click_save() {
-  local label="$(($1 - 40)) $(($2 - 10)) 80 20" before attempt
-  # Taken with the pointer already over the button, which lights it.
-  find_window && x xdotool mousemove --window "$win" "$1" "$2" || return 1
+click_save() { click_until_changed "\"Save To Vemo\"" "$1" "$2" $(($1 - 40)) $(($2 - 10)) 80 20; }
+# click_until_changed WHAT X Y RX RY RW RH: clicks at X Y until the region RW x RH at RX RY looks
+# different from how it looked with the pointer over X Y before the first click; three clicks at most.
+click_until_changed() {
+  local what=$1 cx=$2 cy=$3 region="$4 $5 $6 $7" before attempt
+  find_window && x xdotool mousemove --window "$win" "$cx" "$cy" || return 1
   sleep 0.6
-  before=$(region_sum $label) || return 1
+  before=$(region_sum $region) || return 1
   for attempt in 1 2 3; do
-    click_at "$1" "$2" || return 1
+    click_at "$cx" "$cy" || return 1
     for _ in $(seq 1 25); do
-      [ "$(region_sum $label)" != "$before" ] && return 0
+      [ "$(region_sum $region)" != "$before" ] && return 0
       sleep 0.2
     done
-    say "\"Save To Vemo\" at $1 $2 did not change after click $attempt"
+    say "$what at $cx $cy did not change after click $attempt"
   done
   return 1
 }
@@ -179,7 +181,7 @@ click_at() { find_window || return 1; x xdotool mousemove --window "$win" "$1" "
 # and the tab is clicked again (clicking the front tab changes nothing), three clicks at most.
 current_tab=1
 click_tab() {
-  local WIDTH HEIGHT X Y SCREEN attempt before
+  local WIDTH HEIGHT X Y SCREEN
   window_geometry || return 1
   local bar_width=$((WIDTH * 8333 / 10000)) bar_depth=$((HEIGHT * 5714 / 100000))
   local tab_x=$((bar_width * (2 * $1 - 1) / 12)) tab_y=$((bar_depth / 2))
@@ -187,22 +189,8 @@ click_tab() {
     click_at "$tab_x" "$tab_y"
     return
   fi
-  local tab="$((tab_x - bar_width / 16)) 2 $((bar_width / 8)) $((bar_depth - 4))"
-  x xdotool mousemove --window "$win" "$tab_x" "$tab_y" || return 1
-  sleep 0.6
-  before=$(region_sum $tab) || return 1
-  for attempt in 1 2 3; do
-    click_at "$tab_x" "$tab_y" || return 1
-    for _ in $(seq 1 25); do
-      if [ "$(region_sum $tab)" != "$before" ]; then
-        current_tab=$1
-        return 0
-      fi
-      sleep 0.2
-    done
-    say "tab $1 at $tab_x $tab_y did not change after click $attempt"
-  done
-  return 1
+  click_until_changed "tab $1" "$tab_x" "$tab_y" $((tab_x - bar_width / 16)) 2 $((bar_width / 8)) $((bar_depth - 4)) || return 1
+  current_tab=$1
 }
 
 # A dialog window by its title, and a click at a point of its content (CW x CH, at the bottom of
