@@ -218,6 +218,19 @@ click_in_dialog() { # click_in_dialog TITLE CW CH X Y
   fi
 }
 
+# click_for_dialog TITLE X Y: clicks at X Y of the main window until a window titled TITLE is up,
+# three clicks at most. A first click that only came late opens the window before the next; while
+# it is up the main window takes no clicks, so nothing is done twice.
+click_for_dialog() {
+  local attempt
+  for attempt in 1 2 3; do
+    click_at "$2" "$3" || return 1
+    find_dialog "$1" 2>/dev/null && return 0
+    [ "$attempt" = 3 ] || say "clicking again at $2 $3"
+  done
+  return 1
+}
+
 # The question window, 400 x 200, and a click on its button row.
 question=""
 find_question() { find_dialog Confirmation && question=$dialog; }

@@ -44,8 +44,7 @@ for i in range(256):
 open(sys.argv[2], "wb").write(d)
 PY
 click_tab 1
-click_at 360 $((40 + 523))                             # "Backups..."
-find_dialog "Automatic Backups"
+click_for_dialog "Automatic Backups" 360 $((40 + 523))   # "Backups..."
 click_in_dialog "Automatic Backups" 560 440 120 101    # the older backup
 x import -window "$dialog" "$work/restore-backup-list.png"
 click_in_dialog "Automatic Backups" 560 440 231 409    # "Restore"

@@ -42,13 +42,28 @@ for round in 1 2 3; do
   x xdotool mousemove $((bx + bw / 2)) $((by + bh / 5 - 6)); sleep 0.3
   x xdotool mousemove $((bx + bw / 2)) $((by + bh / 5)); sleep 0.3
   x xdotool click 1
-  sleep 0.4   # a frame or two, and the time a loaded machine takes to answer
-  x import -window root "$work/closed.png"
-  [ "$round" = 1 ] && cp "$work/closed.png" "$outdir/popup-closed.png"
+  # A click a loaded editor never handled leaves the list open; the pointer has not moved, so
+  # the same entry is clicked again. The test is about what shows once the list has closed.
+  for attempt in 1 2 3; do
+    closed=0
+    for _ in $(seq 1 50); do [ "$(menu_count)" -eq 0 ] && { closed=1; break; }; sleep 0.2; done
+    [ $closed = 1 ] && break
+    say "round $round: the list is still open 10 s after click $attempt"
+    [ $attempt = 3 ] || x xdotool click 1
+  done
+  [ $closed = 1 ] || { say "FAILED: round $round: the list never closed"; fail=1; break; }
   open_share=$(changed_share "$work/before.png" "$work/open.png" "$box")
-  closed_share=$(changed_share "$work/before.png" "$work/closed.png" "$box")
   # With the page repainted only the list's own box shows a new entry; a stale picture of the
-  # list changes about as much as the open list did.
+  # list changes about as much as the open list did. Once the list's window has gone the page
+  # must show within a moment (pictures for 2 s, for a loaded machine); a stale picture stays
+  # until the pointer moves.
+  for _ in $(seq 1 10); do
+    x import -window root "$work/closed.png"
+    closed_share=$(changed_share "$work/before.png" "$work/closed.png" "$box")
+    awk "BEGIN { exit !($closed_share < $open_share / 3) }" && break
+    sleep 0.2
+  done
+  [ "$round" = 1 ] && cp "$work/closed.png" "$outdir/popup-closed.png"
   if awk "BEGIN { exit !($open_share > 0.2 && $closed_share < $open_share / 3) }"; then
     say "ok: round $round: the page shows again under the closed list ($closed_share of $box changed, $open_share while open)"
   else

@@ -80,8 +80,7 @@ sleep 0.4
 # The page from the editor's bounds: the editor takes 78 % x 56 % of it, from 6 % x 14 %.
 page_w=$((w * 100 / 78)); page_h=$((h * 100 / 56))
 page_x=$((left - page_w * 6 / 100)); page_y=$((top - page_h * 14 / 100))
-x xdotool mousemove $((page_x + page_w * 325 / 1000)) $((page_y + page_h * 6 / 100))
-sleep 0.3; x xdotool click 1
+click_save $((page_x + page_w * 325 / 1000 - X)) $((page_y + page_h * 6 / 100 - Y)) # window pixels
 sleep 2
 [ -n "$pictures" ] && x import -window root "$pictures/curves-input-saved.png"
 quit_after_save

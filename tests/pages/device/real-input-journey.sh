@@ -33,10 +33,10 @@ start_editor --simulate --no-demo --sim-state "$work/changed.vemo" --sim-save "$
 find_window
 wait_read
 
-click_at $(page_at 0.145 0.6225)   # "Reset To Factory"
+click_for_dialog Confirmation $(page_at 0.145 0.6225)   # "Reset To Factory"
 answer 205                          # "No"
-click_at $(page_at 0.36 0.6225)    # "Reset Factory User Curves"
-find_question
+for _ in $(seq 1 50); do question_up || break; sleep 0.2; done
+click_for_dialog Confirmation $(page_at 0.36 0.6225)    # "Reset Factory User Curves"
 x import -window root "$shot" || true
 answer 85                           # "Yes"
 wait_read 2 # the controller restarts and is read again

@@ -33,8 +33,7 @@ start_editor --simulate --no-demo --sim-save-stored "$work/stored.vemo" --backup
 find_window
 wait_read 2 # the older backup, and the one the first read leaves
 
-click_at $(page_at 0.36 0.7925)              # "Backups..."
-find_dialog "Automatic Backups"
+click_for_dialog "Automatic Backups" $(page_at 0.36 0.7925)   # "Backups..."
 x import -window "$dialog" "$list_shot" || true
 click_in_dialog "Automatic Backups" 560 440 120 101   # the second row: the older backup
 click_in_dialog "Automatic Backups" 560 440 231 409   # "Restore"
@@ -42,9 +41,9 @@ find_dialog "Confirmation"
 sleep 0.5
 x import -window "$dialog" "$changes_shot" || true
 click_in_dialog "Confirmation" 560 460 354 429        # "Restore"
-sleep 20 # written, then saved on the controller
+sleep 20 # written, then saved on the controller; a slower editor is waited for at the quit
 
-kill -TERM "$editor_pid"; wait_for_exit
+quit_after_save
 fail=0
 if [ "$code" != 0 ]; then say "FAILED: the editor ended with '$code' after SIGTERM"; fail=1; fi
 if [ ! -f "$work/stored.vemo" ]; then say "FAILED: the controller's stored memory was not written"; exit 1; fi

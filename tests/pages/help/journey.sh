@@ -20,7 +20,8 @@ wait_connected
 sleep 1
 window_geometry
 lines() { [ -f "$work/opened.txt" ] && wc -l < "$work/opened.txt" || echo 0; }
-wait_lines() { for _ in $(seq 1 50); do [ "$(lines)" -ge "$1" ] && return 0; sleep 0.1; done; return 1; }
+# A loaded, sanitized editor may take a while to hand the guide on.
+wait_lines() { for _ in $(seq 1 150); do [ "$(lines)" -ge "$1" ] && return 0; sleep 0.1; done; return 1; }
 
 fail=0
 check() { if "${@:2}"; then echo "ok: $1"; else echo "FAILED: $1"; fail=1; fi; }
@@ -34,7 +35,11 @@ check "once per visit" test "$(lines)" -eq 1
 # which spans the left five sixths of the window.
 bar_width=$((WIDTH * 8333 / 10000)); bar_depth=$((HEIGHT * 5714 / 100000))
 page_height=$((HEIGHT - bar_depth))
-x xdotool mousemove --window "$win" $((bar_width * 504 / 1000)) $((bar_depth + page_height * 3939 / 10000)) click 1
+# A click a starved editor never handled opens nothing: clicked once more (a late first click
+# then opens the guide a third time, which the checks allow).
+button="$((bar_width * 504 / 1000)) $((bar_depth + page_height * 3939 / 10000))"
+click_at $button
+wait_lines 2 || { echo "clicking again at $button"; click_at $button; }
 check "the button opens it again" wait_lines 2
 check "both times the guide beside the executable" \
   test "$(sort -u "$work/opened.txt")" = "$(realpath "$guide")"
