@@ -2,7 +2,8 @@
 # never stops, so an idle editor wakes up 60 to 100 times a second for nothing. On Linux we
 # compile a copy of juce_gui_basics whose window timer stops once nothing is left to paint and
 # starts again with the next repaint. (VBlankAttachment listeners would only be served while
-# something repaints; nothing here uses them.) A JUCE whose code differs keeps its own module.
+# something repaints; nothing here uses them.) The copy also handles events that a call waiting
+# for the server left in the client's queue (below). A JUCE whose code differs keeps its own module.
 
 # Replaces one piece of the caller's `text`; marks `unchanged` when the piece is not there.
 function(vemo_edit_text from to)
@@ -72,49 +73,66 @@ function(vemo_quiet_linux_repaint_timer)
 
   set(windowing_text "${text}")
 
-  # Destroying a window (a list or menu that closes) syncs with the server, and that sync also
-  # reads what the server sent meanwhile: the windows below asking to be repainted. Those events
-  # wait in the client's queue, where the connection's input handler does not see them until
-  # more input arrives (the pointer moving); with the timer resting, nothing else looks at the
-  # queue. So the queue is handled once more right after the destruction.
+  # A call that waits for the server's answer (a sync when a list's window is destroyed, a query
+  # of the pointer from a timer) also reads whatever the server sent meanwhile into the client's
+  # queue: a click's release, the windows below asking to be repainted. The connection's input
+  # handler only wakes for new input, so those events waited for the next one (the pointer
+  # moving). So whenever the display's lock is let go on the message thread with events queued,
+  # the queue is handled once more, as the input handler would.
   set(xsystem native/x11/juce_linux_XWindowSystem.cpp)
   file(READ ${original}/${xsystem} text)
-  vemo_edit_text([=[    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
-                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
-                                                         &event) == True)
-    {}
-]=]
-                 [=[    while (X11Symbols::getInstance()->xCheckWindowEvent (display, windowH,
-                                                         getAllEventsMask (peer->getStyleFlags() & ComponentPeer::windowIgnoresMouseClicks),
-                                                         &event) == True)
-    {}
+  vemo_edit_text([=[XWindowSystemUtilities::ScopedXLock::~ScopedXLock()
+{
+    if (auto* xWindow = XWindowSystem::getInstanceWithoutCreating())
+        if (auto* d = xWindow->getDisplay())
+            X11Symbols::getInstance()->xUnlockDisplay (d);
+}]=]
+                 [=[static std::function<void()> xQueuedEventsHandler;
+static std::atomic<bool> xQueuedEventsHandlerPosted { false };
 
-    MessageManager::callAsync ([]
-    {
-        for (;;)
+XWindowSystemUtilities::ScopedXLock::~ScopedXLock()
+{
+    if (auto* xWindow = XWindowSystem::getInstanceWithoutCreating())
+        if (auto* d = xWindow->getDisplay())
         {
-            auto* system = XWindowSystem::getInstanceWithoutCreating();
+            const auto queued = X11Symbols::getInstance()->xEventsQueued (d, QueuedAlready);
+            X11Symbols::getInstance()->xUnlockDisplay (d);
 
-            if (system == nullptr || system->display == nullptr)
-                return;
-
-            XEvent queued;
-
+            if (queued > 0 && MessageManager::existsAndIsCurrentThread() && xQueuedEventsHandler != nullptr
+                && ! xQueuedEventsHandlerPosted.exchange (true))
             {
-                XWindowSystemUtilities::ScopedXLock queueLock;
+                const auto posted = MessageManager::callAsync ([]
+                {
+                    xQueuedEventsHandlerPosted = false;
 
-                if (! X11Symbols::getInstance()->xPending (system->display))
-                    return;
+                    if (xQueuedEventsHandler != nullptr)
+                        xQueuedEventsHandler();
+                });
 
-                X11Symbols::getInstance()->xNextEvent (system->display, &queued);
+                if (! posted)
+                    xQueuedEventsHandlerPosted = false;
             }
-
-            if (queued.type == SelectionRequest && queued.xany.window == juce_messageWindowHandle)
-                ClipboardHelpers::handleSelection (queued.xselectionrequest);
-            else if (queued.xany.window != juce_messageWindowHandle)
-                windowMessageReceive (queued);
         }
-    });
+}]=])
+  vemo_edit_text([=[    LinuxEventLoop::registerFdCallback (X11Symbols::getInstance()->xConnectionNumber (display),
+                                        [this] (int)
+                                        {]=]
+                 [=[    xQueuedEventsHandler = [this]
+                                        {]=])
+  vemo_edit_text([=[                                            } while (display != nullptr);
+                                        });
+
+    return true;]=]
+                 [=[                                            } while (display != nullptr);
+                                        };
+    LinuxEventLoop::registerFdCallback (X11Symbols::getInstance()->xConnectionNumber (display),
+                                        [] (int) { xQueuedEventsHandler(); });
+
+    return true;]=])
+  vemo_edit_text([=[        LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (display));
+]=]
+                 [=[        LinuxEventLoop::unregisterFdCallback (X11Symbols::getInstance()->xConnectionNumber (display));
+        xQueuedEventsHandler = nullptr;
 ]=])
   set(xsystem_text "${text}")
 
