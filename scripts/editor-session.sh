@@ -119,13 +119,20 @@ wait_read() {
 # The toolkit's popup menus are windows of their own, named "menu". Keys pressed before one is
 # up go to the list's box instead, which changes the choice and opens the menu on Return.
 menu_count() { x xdotool search --onlyvisible --name '^menu$' 2>/dev/null | wc -l; }
+# menu_count_within SECONDS TEST...: whether the number of open menus passes `test N TEST...`
+# (say -eq 0) within SECONDS; says nothing.
+menu_count_within() {
+  local seconds=$1; shift
+  for _ in $(seq 1 $((seconds * 5))); do [ "$(menu_count)" "$@" ] && return 0; sleep 0.2; done
+  return 1
+}
 wait_menu() { # wait_menu [SECONDS]
   local seconds=${1:-15}
-  for _ in $(seq 1 $((seconds * 5))); do [ "$(menu_count)" -gt 0 ] && return 0; sleep 0.2; done
+  menu_count_within "$seconds" -gt 0 && return 0
   say "no menu opened within $seconds s"; return 1
 }
 wait_menu_gone() {
-  for _ in $(seq 1 75); do [ "$(menu_count)" -eq 0 ] && return 0; sleep 0.2; done
+  menu_count_within 15 -eq 0 && return 0
   say "the menu did not close within 15 s"; say_threads; return 1
 }
 # A click a starved editor never handled opens no menu: the list is clicked once more. A click
@@ -253,6 +260,8 @@ wait_for_exit() {
 
 # Whether the "Confirmation" window is up now (find_question waits for it).
 question_up() { [ -n "$(x xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | tail -n 1)" ]; }
+# A slow editor handles an answer late; the next step must not find the answered question still up.
+wait_question_gone() { for _ in $(seq 1 50); do question_up || return 0; sleep 0.2; done; return 1; }
 
 # Ends the editor with SIGTERM after a "Save To Vemo". While the save still runs (a slow,
 # sanitized or loaded editor) the edit is unsaved and quitting rightly asks; the question is then
@@ -275,8 +284,7 @@ quit_after_save() {
     fi
     quit_asked=$((quit_asked + 1))
     answer 326 || true # "Cancel": the editor goes on, and the save with it
-    # A slow editor handles the click late; the next SIGTERM must not find this question still up.
-    for _ in $(seq 1 50); do question_up || break; sleep 0.2; done
+    wait_question_gone || true
     sleep 2
   done
 }

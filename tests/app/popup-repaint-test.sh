@@ -46,8 +46,7 @@ for round in 1 2 3; do
   # the same entry is clicked again. The test is about what shows once the list has closed.
   for attempt in 1 2 3; do
     closed=0
-    for _ in $(seq 1 50); do [ "$(menu_count)" -eq 0 ] && { closed=1; break; }; sleep 0.2; done
-    [ $closed = 1 ] && break
+    menu_count_within 10 -eq 0 && { closed=1; break; }
     say "round $round: the list is still open 10 s after click $attempt"
     [ $attempt = 3 ] || x xdotool click 1
   done

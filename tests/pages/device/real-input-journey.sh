@@ -35,7 +35,7 @@ wait_read
 
 click_for_dialog Confirmation $(page_at 0.145 0.6225)   # "Reset To Factory"
 answer 205                          # "No"
-for _ in $(seq 1 50); do question_up || break; sleep 0.2; done
+wait_question_gone || true
 click_for_dialog Confirmation $(page_at 0.36 0.6225)    # "Reset Factory User Curves"
 x import -window root "$shot" || true
 answer 85                           # "Yes"
