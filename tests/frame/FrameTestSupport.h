@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DrainMessages.h"
+
 #include "device/LinkState.h"
 #include "device/MemoryMidiPorts.h"
 #include "device/UsbPresence.h"
@@ -13,23 +15,12 @@
 #include <ostream>
 #include <vector>
 
-namespace juce
-{
-// One step of JUCE's own dispatch loop (declared in its message manager, defined per platform).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace vemo::frametest
 {
 using Destination = MainComponent::Destination;
 
-// Handles every posted message, including those posted while handling; bounded.
-inline void drain()
-{
-    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+// Handles every posted message, including those posted while handling.
+inline void drain() { test::drainMessages(); }
 
 struct Delivery
 {

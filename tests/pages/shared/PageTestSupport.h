@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DrainMessages.h"
+
 #include "pages/shared/QuitQuestionShowing.h"
 #include "device/CustomMessage.h"
 #include "model/ConfigImage.h"
@@ -15,21 +17,10 @@
 #include <stdexcept>
 #include <vector>
 
-namespace juce
-{
-// One step of JUCE's own dispatch loop (declared in its message manager, defined per platform).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace vemo::pagetest
 {
-// Handles every posted message (asynchronous notifications, button clicks, posts); bounded.
-inline void drain()
-{
-    for (int i = 0; i < 100000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
+// Handles every posted message, including those posted while handling.
+inline void drain() { test::drainMessages(); }
 
 struct Post
 {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+
+namespace juce
+{
+// One step of JUCE's own dispatch loop (declared in its message manager, defined per platform).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace vemo::test
+{
+// Handles every message posted so far, and every message those post in turn; bounded.
+//
+// A look at the queue alone is not enough. JUCE queues a message and wakes the loop in two
+// steps; while another thread (a timer's) is between the two, the queue looks empty, and what
+// this thread posts meanwhile waits behind that message unseen. Under Wine the gap is wide
+// enough that a click's effects were missed now and then. So the loop also waits for messages
+// of its own: each is queued behind everything queued when the one before it ran, and the wait
+// ends only when they have all run.
+inline void drainMessages()
+{
+    constexpr int hops = 4;
+    struct Hop
+    {
+        static void post (std::shared_ptr<int> left)
+        {
+            juce::MessageManager::callAsync ([left] {
+                if (--*left > 0)
+                    post (left);
+            });
+        }
+    };
+    for (int round = 0; round < 10; ++round)
+    {
+        auto left = std::make_shared<int> (hops);
+        Hop::post (left);
+        while (*left > 0)
+            juce::dispatchNextMessageOnSystemQueue (false);
+
+        // Chains longer than the hops, when the queue shows them.
+        int handled = 0;
+        while (handled < 100000 && juce::dispatchNextMessageOnSystemQueue (true))
+            ++handled;
+        if (handled == 0)
+            return;
+    }
+}
+} // namespace vemo::test
