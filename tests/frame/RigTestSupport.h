@@ -17,11 +17,8 @@ protected:
     void step (int n = 1)
     {
         for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-        }
+            stepAndLook();
+        drain();
     }
 
     // Steps until the condition holds; the number of steps taken, or -1 after maxSteps.
@@ -31,9 +28,13 @@ protected:
         for (int i = 0; i < maxSteps; ++i)
         {
             if (done())
+            {
+                drain();
                 return i;
-            step();
+            }
+            stepAndLook();
         }
+        drain();
         return done() ? maxSteps : -1;
     }
 
@@ -42,6 +43,15 @@ protected:
     bool reachedWithin (Condition done, int maxSteps)
     {
         return stepsUntil (done, maxSteps) >= 0;
+    }
+
+    // One step, with only the messages the queue shows handled: a message missed here is handled
+    // at the next step, and every step or wait ends with a full drain.
+    void stepAndLook()
+    {
+        frame->getDeviceLink().tick();
+        rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
+        test::dispatchShownMessages();
     }
 
     VirtualRig rig;

@@ -113,12 +113,8 @@ public:
     void step (int n = 1)
     {
         for (int i = 0; i < n; ++i)
-        {
-            frame->getDeviceLink().tick();
-            rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-            drain();
-            afterStep();
-        }
+            stepAndLook();
+        drain();
     }
 
     // Called after every step, for drivers that watch the editor as time runs.
@@ -131,10 +127,24 @@ public:
         for (int i = 0; i < maxSteps; ++i)
         {
             if (done())
+            {
+                drain();
                 return i;
-            step();
+            }
+            stepAndLook();
         }
+        drain();
         return done() ? maxSteps : -1;
+    }
+
+    // One step, with only the messages the queue shows handled: a message missed here is handled
+    // at the next step, and every step or wait ends with a full drain.
+    void stepAndLook()
+    {
+        frame->getDeviceLink().tick();
+        rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
+        test::dispatchShownMessages();
+        afterStep();
     }
 
     template <typename Condition>

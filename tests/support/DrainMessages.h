@@ -12,17 +12,28 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace vemo::test
 {
+// Handles the messages the queue shows, including those posted while handling; bounded. The
+// number handled. Cheap, but it can miss one (see drainMessages): for loops that look again at
+// the next step.
+inline int dispatchShownMessages()
+{
+    int handled = 0;
+    while (handled < 100000 && juce::dispatchNextMessageOnSystemQueue (true))
+        ++handled;
+    return handled;
+}
+
 // Handles every message posted so far, and every message those post in turn; bounded.
 //
 // A look at the queue alone is not enough. JUCE queues a message and wakes the loop in two
 // steps; while another thread (a timer's) is between the two, the queue looks empty, and what
 // this thread posts meanwhile waits behind that message unseen. Under Wine the gap is wide
-// enough that a click's effects were missed now and then. So the loop also waits for messages
-// of its own: each is queued behind everything queued when the one before it ran, and the wait
-// ends only when they have all run.
+// enough that a click's effects were missed now and then. So after the look, the loop waits for
+// messages of its own, each queued behind everything queued when the one before it ran: two
+// further rounds of messages posted in turn are handled whatever the other threads do.
 inline void drainMessages()
 {
-    constexpr int hops = 4;
+    constexpr int hops = 2;
     struct Hop
     {
         static void post (std::shared_ptr<int> left)
@@ -33,18 +44,15 @@ inline void drainMessages()
             });
         }
     };
+
+    dispatchShownMessages();
     for (int round = 0; round < 10; ++round)
     {
         auto left = std::make_shared<int> (hops);
         Hop::post (left);
         while (*left > 0)
             juce::dispatchNextMessageOnSystemQueue (false);
-
-        // Chains longer than the hops, when the queue shows them.
-        int handled = 0;
-        while (handled < 100000 && juce::dispatchNextMessageOnSystemQueue (true))
-            ++handled;
-        if (handled == 0)
+        if (dispatchShownMessages() == 0)
             return;
     }
 }
