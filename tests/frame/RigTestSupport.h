@@ -16,26 +16,14 @@ protected:
 
     void step (int n = 1)
     {
-        for (int i = 0; i < n; ++i)
-            stepAndLook();
-        drain();
+        test::takeSteps ([this] { tick(); }, n, [] {});
     }
 
     // Steps until the condition holds; the number of steps taken, or -1 after maxSteps.
     template <typename Condition>
     int stepsUntil (Condition done, int maxSteps)
     {
-        for (int i = 0; i < maxSteps; ++i)
-        {
-            if (done())
-            {
-                drain();
-                return i;
-            }
-            stepAndLook();
-        }
-        drain();
-        return done() ? maxSteps : -1;
+        return test::stepUntil ([this] { tick(); }, done, maxSteps, [] {});
     }
 
     // Whether the condition holds within maxSteps.
@@ -45,13 +33,11 @@ protected:
         return stepsUntil (done, maxSteps) >= 0;
     }
 
-    // One step, with only the messages the queue shows handled: a message missed here is handled
-    // at the next step, and every step or wait ends with a full drain.
-    void stepAndLook()
+    // One link tick and 20 ms of the controller's clock.
+    void tick()
     {
         frame->getDeviceLink().tick();
         rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-        test::dispatchShownMessages();
     }
 
     VirtualRig rig;

@@ -112,9 +112,7 @@ public:
     // handled in between.
     void step (int n = 1)
     {
-        for (int i = 0; i < n; ++i)
-            stepAndLook();
-        drain();
+        test::takeSteps ([this] { tick(); }, n, [this] { afterStep(); });
     }
 
     // Called after every step, for drivers that watch the editor as time runs.
@@ -124,27 +122,14 @@ public:
     template <typename Condition>
     int stepsUntil (Condition done, int maxSteps)
     {
-        for (int i = 0; i < maxSteps; ++i)
-        {
-            if (done())
-            {
-                drain();
-                return i;
-            }
-            stepAndLook();
-        }
-        drain();
-        return done() ? maxSteps : -1;
+        return test::stepUntil ([this] { tick(); }, done, maxSteps, [this] { afterStep(); });
     }
 
-    // One step, with only the messages the queue shows handled: a message missed here is handled
-    // at the next step, and every step or wait ends with a full drain.
-    void stepAndLook()
+    // One link tick and 20 ms of the controller's clock.
+    void tick()
     {
         frame->getDeviceLink().tick();
         rig.controller().advance (MsgProcessingCenter::tickMilliseconds);
-        test::dispatchShownMessages();
-        afterStep();
     }
 
     template <typename Condition>

@@ -56,4 +56,40 @@ inline void drainMessages()
             return;
     }
 }
+
+// Takes steps (stepOnce: one step of the rig's time) until the condition holds; the number of
+// steps taken, or -1 after maxSteps. Inside the wait only the messages the queue shows are
+// handled after each step: one missed there is handled at the next, and the condition is looked
+// at again then. The wait ends with the full drain, so what the caller looks at next is settled.
+// watch: called after each step's messages, for drivers that watch the editor as time runs.
+template <typename Step, typename Condition, typename Watch>
+int stepUntil (Step&& stepOnce, Condition&& done, int maxSteps, Watch&& watch)
+{
+    for (int i = 0; i < maxSteps; ++i)
+    {
+        if (done())
+        {
+            drainMessages();
+            return i;
+        }
+        stepOnce();
+        dispatchShownMessages();
+        watch();
+    }
+    drainMessages();
+    return done() ? maxSteps : -1;
+}
+
+// Takes n steps, as stepUntil does, ending with the full drain.
+template <typename Step, typename Watch>
+void takeSteps (Step&& stepOnce, int n, Watch&& watch)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        stepOnce();
+        dispatchShownMessages();
+        watch();
+    }
+    drainMessages();
+}
 } // namespace vemo::test
